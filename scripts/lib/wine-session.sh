@@ -1,0 +1,35 @@
+# Sourced by the scripts that run Windows programs on Linux. Starts a private Xvfb display (unless
+# one is asked to be kept) and a fresh Wine prefix, and ends both on exit. Only what this shell
+# started is ended: the Xvfb by its pid, the Wine server of its own prefix.
+
+# shellcheck shell=bash
+wine_session_start() {
+    local size="${1:-1280x800x24}"
+    export WINEDEBUG="${WINEDEBUG:--all}"
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    if [ -z "${TINTOREL_KEEP_DISPLAY:-}" ] || [ -z "${DISPLAY:-}" ]; then
+        local fifo
+        fifo="$(mktemp -u)"
+        mkfifo "$fifo"
+        Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+        WINE_SESSION_XVFB_PID=$!
+        local number
+        read -r number <"$fifo"
+        rm -f "$fifo"
+        export DISPLAY=":$number"
+    fi
+    if [ -z "${TINTOREL_KEEP_PREFIX:-}" ]; then
+        WINEPREFIX="$(mktemp -d /tmp/tintorel-wine.XXXXXX)"
+        export WINEPREFIX
+        WINE_SESSION_OWN_PREFIX=1
+    fi
+    trap wine_session_stop EXIT
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w 2>/dev/null || true
+}
+
+wine_session_stop() {
+    if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+    if [ -n "${WINE_SESSION_XVFB_PID:-}" ]; then kill "$WINE_SESSION_XVFB_PID" 2>/dev/null || true; fi
+    if [ -n "${WINE_SESSION_OWN_PREFIX:-}" ] && [ -n "${WINEPREFIX:-}" ]; then rm -rf "$WINEPREFIX"; fi
+}
