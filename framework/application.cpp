@@ -1,0 +1,115 @@
+#include "application.h"
+
+#include <commctrl.h>
+
+#include "text.h"
+
+namespace {
+TApplication theApplication;
+}
+
+TApplication* Application = &theApplication;
+
+void TApplication::Initialize() {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+}
+
+void TApplication::CreateFormFrom(TForm& form) {
+    forms_.emplace_back(&form);
+    if (mainForm_ == nullptr) mainForm_ = &form;
+    const std::string name = form.DescriptionName();
+    ReadFormDescription(form, LoadDescriptionResource(name), name, form.Bindings());
+    form.CreateHandle(mainForm_ != &form ? mainForm_->Handle() : nullptr);
+    form.DoCreate();
+}
+
+bool TApplication::ProcessMessage(MSG& msg) {
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+        // Key preview: the form sees the key before the control that has the focus.
+        if (auto* form = dynamic_cast<TForm*>(TWinControl::FromHandle(GetAncestor(msg.hwnd, GA_ROOT)))) {
+            WORD key = static_cast<WORD>(msg.wParam);
+            if (form->PreviewKey(key)) return true;
+            msg.wParam = key;
+        }
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    return true;
+}
+
+bool TApplication::HandleMessage() {
+    MSG msg;
+    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+        terminated_ = true;
+        return false;
+    }
+    return ProcessMessage(msg);
+}
+
+void TApplication::ProcessMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            terminated_ = true;
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        ProcessMessage(msg);
+    }
+}
+
+void TApplication::Run() {
+    if (mainForm_ != nullptr) mainForm_->Show();
+    while (!terminated_ && HandleMessage()) {
+    }
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    PostQuitMessage(0);
+}
+
+std::string TApplication::Title() const {
+    wchar_t path[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+    std::wstring name(path, length);
+    const std::size_t slash = name.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) name.erase(0, slash + 1);
+    const std::size_t dot = name.find_last_of(L'.');
+    if (dot != std::wstring::npos) name.erase(dot);
+    return Narrow(name);
+}
+
+void TApplication::ShowException(const Exception& e) {
+    if (OnException) {
+        OnException(e);
+        return;
+    }
+    HWND owner = mainForm_ != nullptr && mainForm_->Showing() ? GetActiveWindow() : nullptr;
+    MessageBoxW(owner, Widen(e.Message()).c_str(), Widen(Title()).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+void TApplication::Invoke(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const Exception& e) {
+        ShowException(e);
+    } catch (const std::exception& e) {
+        ShowException(Exception(e.what()));
+    } catch (...) {
+        ShowException(Exception(""));
+    }
+}
+
+void ShowMessage(const std::string& text) {
+    MessageBoxW(GetActiveWindow(), Widen(text).c_str(), Widen(Application->Title()).c_str(), MB_OK | MB_TASKMODAL);
+}
+
+std::string GetCurrentDir() {
+    const DWORD length = GetCurrentDirectoryW(0, nullptr);
+    std::wstring directory(length, L'\0');
+    const DWORD written = GetCurrentDirectoryW(length, directory.data());
+    directory.resize(written);
+    return Narrow(directory);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "exception.h"
+#include "form.h"
+#include "form_reader.h"
+
+// The application object: makes the forms in order, runs the message loop, ends it, and shows the
+// exceptions that escape event handlers.
+class TApplication {
+public:
+    void Initialize();
+    bool MainFormOnTaskBar = false;
+    TForm* MainForm() const { return mainForm_; }
+
+    // Makes a form of class Form from its embedded description into `reference`; the first form
+    // made becomes the main form. A failure inside its OnCreate is shown and creation goes on.
+    template <class Form>
+    void CreateForm(Form*& reference) {
+        auto* form = new Form();
+        reference = form;
+        CreateFormFrom(*form);
+    }
+
+    // Shows the main form and dispatches messages until Terminate or the main form closes.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    // Dispatches one queued message (or waits for one); false once the loop is to end.
+    bool HandleMessage();
+    void ProcessMessages();
+
+    // The standard display of an exception: an error box captioned with the title.
+    void ShowException(const Exception& e);
+    // Runs an event handler; an exception escaping it is shown and the program goes on.
+    void Invoke(const std::function<void()>& handler);
+    // Taken from the executable's name ("Tintorel" for Tintorel.exe).
+    std::string Title() const;
+
+    // When set, exceptions go to it instead of the error box (used by tests).
+    std::function<void(const Exception&)> OnException;
+
+private:
+    void CreateFormFrom(TForm& form);
+    bool ProcessMessage(MSG& msg);
+
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    std::vector<std::unique_ptr<TForm>> forms_;
+};
+
+extern TApplication* Application;
+
+// A message box with the application's title, no icon and one OK button.
+void ShowMessage(const std::string& text);
+std::string GetCurrentDir();

@@ -1,0 +1,426 @@
+#include "control.h"
+
+#include <windowsx.h>
+
+#include "application.h"
+#include "form_reader.h"
+#include "text.h"
+#include "toolbar.h"
+
+namespace {
+
+HINSTANCE ThisModule() { return GetModuleHandleW(nullptr); }
+
+void RegisterOnce(const wchar_t* className, WNDPROC procedure) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(ThisModule(), className, &existing)) return;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = ThisModule();
+    windowClass.lpszClassName = className;
+    windowClass.hIcon = LoadIconW(ThisModule(), L"MAINICON");
+    RegisterClassExW(&windowClass);
+}
+
+bool IsMouseMessage(UINT message) {
+    switch (message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+TShiftState ShiftStateFromKeys() {
+    TShiftState shift = 0;
+    if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+    if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+    if (GetKeyState(VK_LBUTTON) < 0) shift |= ssLeft;
+    if (GetKeyState(VK_RBUTTON) < 0) shift |= ssRight;
+    if (GetKeyState(VK_MBUTTON) < 0) shift |= ssMiddle;
+    return shift;
+}
+
+HCURSOR CursorHandle(TCursor cursor) {
+    switch (cursor) {
+        case crNone:
+            return nullptr;
+        case crCross:
+            return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_CROSS));
+        default:
+            return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    }
+}
+
+bool TComponent::ReadProperty(const PropertyValue&) { return false; }
+
+TControl::~TControl() = default;
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    if (left == left_ && top == top_ && width == width_ && height == height_) return;
+    Invalidate();
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    Invalidate();
+}
+
+void TControl::SetCaption(const std::string& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    Invalidate();
+}
+
+void TControl::SetColor(TColor color) {
+    color_ = color;
+    ParentColor = false;
+    Invalidate();
+}
+
+POINT TControl::ClientToScreen(POINT point) const {
+    if (parent_ == nullptr) return point;
+    return parent_->ClientToScreen({left_ + point.x, top_ + point.y});
+}
+
+HWND TControl::PaintWindow() const { return parent_ ? parent_->Handle() : nullptr; }
+
+void TControl::Invalidate() {
+    HWND window = PaintWindow();
+    if (window == nullptr) return;
+    if (IsWindowed()) {
+        InvalidateRect(window, nullptr, TRUE);
+    } else {
+        const RECT bounds = BoundsRect();
+        InvalidateRect(window, &bounds, TRUE);
+    }
+}
+
+void TControl::Paint(HDC) {}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseDown) Application->Invoke([&] { OnMouseDown(this, button, shift, x, y); });
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+    if (OnMouseMove) Application->Invoke([&] { OnMouseMove(this, shift, x, y); });
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseUp) Application->Invoke([&] { OnMouseUp(this, button, shift, x, y); });
+}
+
+bool TControl::ReadProperty(const PropertyValue& v) {
+    const std::string& name = v.Name();
+    if (name == "Left") left_ = v.Scaled();
+    else if (name == "Top") top_ = v.Scaled();
+    else if (name == "Width") width_ = v.Scaled();
+    else if (name == "Height") height_ = v.Scaled();
+    else if (name == "Caption") caption_ = v.String();
+    else if (name == "Color") color_ = v.Color(), ParentColor = false;
+    else if (name == "ParentColor") ParentColor = v.Bool();
+    else if (name == "ParentFont") ParentFont = v.Bool();
+    else if (name == "Cursor") Cursor = v.Cursor();
+    else if (name == "Visible") Visible = v.Bool();
+    else if (name == "AutoSize") AutoSize = v.Bool();
+    else if (name == "Hint") Hint = v.String();
+    else if (name == "ShowHint") ShowHint = v.Bool();
+    else if (name == "ParentShowHint") v.Bool();
+    else if (name == "Align") {
+        const std::string align = v.Identifier();
+        if (align == "alClient") Align = alClient;
+        else if (align == "alNone") Align = alNone;
+        else v.Fail("unknown alignment", align);
+    }
+    else if (name == "OnClick") OnClick = v.Handler<TNotifyEvent>();
+    else if (name == "OnMouseDown") OnMouseDown = v.Handler<TMouseEvent>();
+    else if (name == "OnMouseUp") OnMouseUp = v.Handler<TMouseEvent>();
+    else if (name == "OnMouseMove") OnMouseMove = v.Handler<TMouseMoveEvent>();
+    else if (v.ReadFont(Font)) ParentFont = false;
+    else return false;
+    return true;
+}
+
+TWinControl::TWinControl() = default;
+
+TWinControl::~TWinControl() {
+    // Children first, while this window still exists for them to detach from.
+    controls_.clear();
+    if (handle_ != nullptr) DestroyWindow(handle_);
+}
+
+TWinControl* TWinControl::FromHandle(HWND window) {
+    if (window == nullptr) return nullptr;
+    return reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void TWinControl::InsertControl(std::unique_ptr<TControl> control) {
+    control->SetParent(this);
+    controls_.push_back(std::move(control));
+}
+
+HWND TWinControl::CreateWindowFor(HWND parentWindow) {
+    RegisterOnce(WindowClassName(), &TWinControl::WindowProc);
+    return CreateWindowExW(WindowExStyle(), WindowClassName(), Widen(caption_).c_str(), WindowStyle(), left_, top_,
+                           width_, height_, parentWindow, nullptr, GetModuleHandleW(nullptr), this);
+}
+
+void TWinControl::CreateHandle(HWND parentWindow) {
+    if (handle_ == nullptr) {
+        HWND window = CreateWindowFor(parentWindow);
+        if (window == nullptr) throw Exception("Impossible de cr\xC3\xA9" "er la fen\xC3\xAAtre " + Name + ".");
+        if (handle_ == nullptr) {
+            // A system window class: subclass it so its messages pass through WndProc too.
+            handle_ = window;
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+            systemProc_ = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::WindowProc)));
+        }
+        if (parent_ != nullptr) {
+            // Each windowed child lies above those created before it.
+            SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+    for (auto& control : controls_) {
+        if (control->IsWindowed()) static_cast<TWinControl*>(control.get())->CreateHandle(handle_);
+    }
+    for (auto& control : controls_) control->Loaded();
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (handle_ != nullptr) SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWinControl::SetCaption(const std::string& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    if (handle_ != nullptr) {
+        SetWindowTextW(handle_, Widen(caption).c_str());
+        InvalidateRect(handle_, nullptr, TRUE);
+    }
+}
+
+void TWinControl::SetColor(TColor color) {
+    TControl::SetColor(color);
+    if (handle_ != nullptr) InvalidateRect(handle_, nullptr, TRUE);
+}
+
+bool TWinControl::ReadProperty(const PropertyValue& v) {
+    if (v.Name() == "DoubleBuffered") DoubleBuffered = v.Bool();
+    else if (v.Name() == "TabOrder") TabOrder = v.Int();
+    else if (v.Name() == "ParentBackground" || v.Name() == "ParentDoubleBuffered") v.Bool();
+    else return TControl::ReadProperty(v);
+    return true;
+}
+
+LRESULT CALLBACK TWinControl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* created = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        auto* self = static_cast<TWinControl*>(created->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->handle_ = window;
+    }
+    TWinControl* self = FromHandle(window);
+    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    LRESULT result = 0;
+    try {
+        result = self->WndProc(message, wParam, lParam);
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+    } catch (const std::exception& e) {
+        Application->ShowException(Exception(e.what()));
+    } catch (...) {
+        Application->ShowException(Exception(""));
+    }
+    if (message == WM_NCDESTROY) {
+        if (self->systemProc_ != nullptr) SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->systemProc_));
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->handle_ = nullptr;
+    }
+    return result;
+}
+
+LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (systemProc_ != nullptr) return CallWindowProcW(systemProc_, handle_, message, wParam, lParam);
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsMouseMessage(message)) return HandleMouse(message, wParam, lParam);
+    switch (message) {
+        case WM_ERASEBKGND:
+            if (!DoubleBuffered) {
+                RECT client;
+                GetClientRect(handle_, &client);
+                UniqueBrush brush(CreateSolidBrush(ColorToRGB(color_)));
+                FillRect(reinterpret_cast<HDC>(wParam), &client, brush.Get());
+            }
+            return 1;
+        case WM_PAINT:
+            return OnPaint();
+        case WM_SETCURSOR:
+            return OnSetCursor(wParam, lParam);
+        case WM_CAPTURECHANGED:
+            captureControl_ = nullptr;
+            return 0;
+        case WM_SIZE:
+            for (auto& control : controls_)
+                if (control->Align == alClient) control->SetBounds(0, 0, LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_COMMAND:
+            if (auto* toolbar = dynamic_cast<TToolBar*>(FromHandle(reinterpret_cast<HWND>(lParam)))) {
+                toolbar->Command(LOWORD(wParam));
+                return 0;
+            }
+            break;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (auto* toolbar = dynamic_cast<TToolBar*>(FromHandle(header->hwndFrom))) return toolbar->Notify(header);
+            // Tooltips ask the toolbar's parent for their text.
+            for (auto& control : controls_)
+                if (auto* toolbar = dynamic_cast<TToolBar*>(control.get()))
+                    if (reinterpret_cast<HWND>(SendMessageW(toolbar->Handle(), TB_GETTOOLTIPS, 0, 0)) == header->hwndFrom)
+                        return toolbar->Notify(header);
+            break;
+        }
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+            if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
+                auto dc = reinterpret_cast<HDC>(wParam);
+                SetTextColor(dc, ColorToRGB(child->Font.Color()));
+                SetBkColor(dc, ColorToRGB(child->Color()));
+                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+            }
+            break;
+        default:
+            break;
+    }
+    return DefaultHandler(message, wParam, lParam);
+}
+
+TControl* TWinControl::ControlAt(POINT point) const {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        TControl* control = it->get();
+        if (control->IsWindowed() || !control->Visible) continue;
+        const RECT bounds = control->BoundsRect();
+        if (PtInRect(&bounds, point)) return control;
+    }
+    return const_cast<TWinControl*>(this);
+}
+
+LRESULT TWinControl::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    TControl* target = captureControl_ != nullptr ? captureControl_ : ControlAt(point);
+    const int x = target == this ? point.x : point.x - target->Left();
+    const int y = target == this ? point.y : point.y - target->Top();
+    TShiftState shift = 0;
+    if (wParam & MK_SHIFT) shift |= ssShift;
+    if (wParam & MK_CONTROL) shift |= ssCtrl;
+    if (wParam & MK_LBUTTON) shift |= ssLeft;
+    if (wParam & MK_RBUTTON) shift |= ssRight;
+    if (wParam & MK_MBUTTON) shift |= ssMiddle;
+    if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+
+    switch (message) {
+        case WM_MOUSEMOVE:
+            target->MouseMove(shift, x, y);
+            break;
+        case WM_LBUTTONDOWN:
+            captureControl_ = target;
+            SetCapture(handle_);
+            target->MouseDown(mbLeft, shift, x, y);
+            break;
+        case WM_RBUTTONDOWN:
+            target->MouseDown(mbRight, shift, x, y);
+            break;
+        case WM_MBUTTONDOWN:
+            target->MouseDown(mbMiddle, shift, x, y);
+            break;
+        case WM_LBUTTONUP:
+            captureControl_ = nullptr;
+            if (GetCapture() == handle_) ReleaseCapture();
+            target->MouseUp(mbLeft, shift, x, y);
+            break;
+        case WM_RBUTTONUP:
+            target->MouseUp(mbRight, shift, x, y);
+            break;
+        case WM_MBUTTONUP:
+            target->MouseUp(mbMiddle, shift, x, y);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+void TWinControl::PaintSelf(HDC, const RECT&) {}
+
+void TWinControl::PaintGraphicControls(HDC dc, const RECT& area) {
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        TControl* control = controls_[i].get();
+        if (control->IsWindowed() || !control->Visible) continue;
+        const RECT bounds = control->BoundsRect();
+        RECT visible;
+        if (!IntersectRect(&visible, &bounds, &area)) continue;
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+        // What an opaque control above covers is not painted twice.
+        for (std::size_t j = i + 1; j < controls_.size(); ++j) {
+            TControl* above = controls_[j].get();
+            if (above->IsWindowed() || !above->Visible || !above->IsOpaque()) continue;
+            const RECT covered = above->BoundsRect();
+            ExcludeClipRect(dc, covered.left, covered.top, covered.right, covered.bottom);
+        }
+        control->Paint(dc);
+        RestoreDC(dc, saved);
+    }
+}
+
+LRESULT TWinControl::OnPaint() {
+    PaintDc paint(handle_);
+    RECT client;
+    GetClientRect(handle_, &client);
+    const RECT& area = paint.Area();
+    if (!DoubleBuffered) {
+        PaintSelf(paint.Get(), client);
+        PaintGraphicControls(paint.Get(), area);
+        return 0;
+    }
+    UniqueMemoryDc buffer(CreateCompatibleDC(paint.Get()));
+    UniqueBitmap bitmap(CreateCompatibleBitmap(paint.Get(), client.right, client.bottom));
+    {
+        SelectObjectGuard select(buffer.Get(), bitmap.Get());
+        UniqueBrush brush(CreateSolidBrush(ColorToRGB(color_)));
+        FillRect(buffer.Get(), &client, brush.Get());
+        PaintSelf(buffer.Get(), client);
+        PaintGraphicControls(buffer.Get(), area);
+        BitBlt(paint.Get(), area.left, area.top, area.right - area.left, area.bottom - area.top, buffer.Get(), area.left,
+               area.top, SRCCOPY);
+    }
+    return 0;
+}
+
+LRESULT TWinControl::OnSetCursor(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(lParam) != HTCLIENT || reinterpret_cast<HWND>(wParam) != handle_) return DefaultHandler(WM_SETCURSOR, wParam, lParam);
+    POINT point;
+    GetCursorPos(&point);
+    ScreenToClient(handle_, &point);
+    const TControl* control = captureControl_ != nullptr ? captureControl_ : ControlAt(point);
+    SetCursor(CursorHandle(control->Cursor));
+    return TRUE;
+}

@@ -1,0 +1,205 @@
+#include "controls.h"
+
+#include <vector>
+
+#include "form_reader.h"
+#include "text.h"
+
+namespace {
+
+TBevelCut BevelFrom(const PropertyValue& v) {
+    const std::string cut = v.Identifier();
+    if (cut == "bvNone") return bvNone;
+    if (cut == "bvLowered") return bvLowered;
+    if (cut == "bvRaised") return bvRaised;
+    v.Fail("unknown bevel", cut);
+}
+
+void FillColor(HDC dc, const RECT& rect, COLORREF color) {
+    UniqueBrush brush(CreateSolidBrush(color));
+    FillRect(dc, &rect, brush.Get());
+}
+
+// A one-pixel 3-D frame: top and left in one colour, bottom and right in the other; the rectangle
+// shrinks by one pixel on each side.
+void Frame3D(HDC dc, RECT& rect, COLORREF topLeft, COLORREF bottomRight) {
+    FillColor(dc, {rect.left, rect.top, rect.right - 1, rect.top + 1}, topLeft);
+    FillColor(dc, {rect.left, rect.top, rect.left + 1, rect.bottom - 1}, topLeft);
+    FillColor(dc, {rect.right - 1, rect.top, rect.right, rect.bottom}, bottomRight);
+    FillColor(dc, {rect.left, rect.bottom - 1, rect.right, rect.bottom}, bottomRight);
+    InflateRect(&rect, -1, -1);
+}
+
+void Bevel(HDC dc, RECT& rect, TBevelCut cut) {
+    if (cut == bvNone) return;
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+    if (cut == bvLowered) Frame3D(dc, rect, shadow, highlight);
+    else Frame3D(dc, rect, highlight, shadow);
+}
+
+}  // namespace
+
+bool TPanel::ReadProperty(const PropertyValue& v) {
+    const std::string& name = v.Name();
+    if (name == "BevelInner") BevelInner = BevelFrom(v);
+    else if (name == "BevelOuter") BevelOuter = BevelFrom(v);
+    else if (name == "BorderWidth") BorderWidth = v.Scaled();
+    else if (name == "Alignment") {
+        const std::string alignment = v.Identifier();
+        if (alignment == "taRightJustify") Alignment = taRightJustify;
+        else if (alignment == "taLeftJustify") Alignment = taLeftJustify;
+        else if (alignment == "taCenter") Alignment = taCenter;
+        else v.Fail("unknown alignment", alignment);
+    } else return TWinControl::ReadProperty(v);
+    return true;
+}
+
+void TPanel::PaintSelf(HDC dc, const RECT& client) {
+    RECT rect = client;
+    const COLORREF face = ColorToRGB(Color());
+    Bevel(dc, rect, BevelOuter);
+    for (int i = 0; i < BorderWidth; ++i) Frame3D(dc, rect, face, face);
+    Bevel(dc, rect, BevelInner);
+    FillColor(dc, rect, face);
+    if (caption_.empty()) return;
+    SelectObjectGuard font(dc, Font.Handle());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRGB(Font.Color()));
+    UINT format = DT_EXPANDTABS | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    format |= Alignment == taRightJustify ? DT_RIGHT : Alignment == taLeftJustify ? DT_LEFT : DT_CENTER;
+    const std::wstring text = Widen(caption_);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+    // The box keeps its size whatever the text: what does not fit is cut off at its right edge.
+    TControl::SetCaption(caption);
+}
+
+bool TLabel::ReadProperty(const PropertyValue& v) {
+    if (v.Name() == "WordWrap") WordWrap = v.Bool();
+    else if (v.Name() == "Transparent") Transparent = v.Bool();
+    else return TControl::ReadProperty(v);
+    return true;
+}
+
+namespace {
+
+// Width of a line for the fitting test: a run of spaces counts as one, since runs of spaces only
+// line words up and must not push a word onto the next line on a display whose fonts run wider.
+int FittingWidth(HDC dc, const std::wstring& line) {
+    std::wstring collapsed;
+    for (wchar_t c : line)
+        if (c != L' ' || collapsed.empty() || collapsed.back() != L' ') collapsed += c;
+    while (!collapsed.empty() && collapsed.back() == L' ') collapsed.pop_back();
+    SIZE size{};
+    GetTextExtentPoint32W(dc, collapsed.c_str(), static_cast<int>(collapsed.size()), &size);
+    return size.cx;
+}
+
+// Breaks text at spaces into lines that fit `width`; a word wider than the box stands alone.
+std::vector<std::wstring> WrapWords(HDC dc, const std::wstring& text, int width) {
+    std::vector<std::wstring> lines;
+    std::wstring line;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = text.find(L' ', i);
+        while (end != std::wstring::npos && end < text.size() && text[end] == L' ') ++end;
+        if (end == std::wstring::npos) end = text.size();
+        const std::wstring word = text.substr(i, end - i);
+        if (!line.empty() && FittingWidth(dc, line + word) > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += word;
+        i = end;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+void TLabel::Paint(HDC dc) {
+    RECT rect = BoundsRect();
+    if (!Transparent) FillColor(dc, rect, ColorToRGB(Color()));
+    SelectObjectGuard font(dc, Font.Handle());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRGB(Font.Color()));
+    const std::wstring text = Widen(caption_);
+    if (!WordWrap) {
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_NOPREFIX | DT_LEFT | DT_SINGLELINE);
+        return;
+    }
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    for (const std::wstring& line : WrapWords(dc, text, width_)) {
+        DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &rect, DT_NOPREFIX | DT_LEFT | DT_SINGLELINE);
+        rect.top += metrics.tmHeight;
+    }
+}
+
+void TImage::Paint(HDC dc) {
+    if (Picture.Empty()) {
+        // No picture (its bitmap could not be made): black, rather than whatever was on screen.
+        FillColor(dc, BoundsRect(), RGB(0, 0, 0));
+        return;
+    }
+    BitBlt(dc, left_, top_, std::min(width_, Picture.Width()), std::min(height_, Picture.Height()), Picture.Canvas(), 0, 0,
+           SRCCOPY);
+}
+
+bool TImage::IsOpaque() const { return !Picture.Empty() && Picture.Width() >= width_ && Picture.Height() >= height_; }
+
+bool TImage::ReadProperty(const PropertyValue& v) { return TControl::ReadProperty(v); }
+
+TEdit::TEdit() {
+    ParentColor = false;
+    SetColorSilently(clWindow);
+}
+
+bool TEdit::ReadProperty(const PropertyValue& v) {
+    if (v.Name() == "Text") caption_ = v.String();
+    else return TWinControl::ReadProperty(v);
+    return true;
+}
+
+HWND TEdit::CreateWindowFor(HWND parentWindow) {
+    return CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", Widen(caption_).c_str(),
+                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | ES_AUTOHSCROLL, left_, top_, width_,
+                           height_, parentWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+void TEdit::CreateHandle(HWND parentWindow) {
+    TWinControl::CreateHandle(parentWindow);
+    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), FALSE);
+    // Like any single-line edit, it takes the height of one line of its font plus its frame.
+    ScreenDc screen;
+    TEXTMETRICW metrics{};
+    {
+        SelectObjectGuard font(screen.Get(), Font.Handle());
+        GetTextMetricsW(screen.Get(), &metrics);
+    }
+    SetBounds(left_, top_, width_, metrics.tmHeight + 8);
+}
+
+std::string TEdit::Text() const {
+    const int length = GetWindowTextLengthW(Handle());
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), length + 1)));
+    return Narrow(text);
+}
+
+void TEdit::SetText(const std::string& text) {
+    caption_ = text;
+    SetWindowTextW(Handle(), Widen(text).c_str());
+}
+
+void TEdit::Clear() { SetText(""); }
+
+void TEdit::SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
+
+void TEdit::CopyToClipboard() { SendMessageW(Handle(), WM_COPY, 0, 0); }
+
+LRESULT TEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) { return DefaultHandler(message, wParam, lParam); }

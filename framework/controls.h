@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+
+#include "control.h"
+
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// A panel: a window of its own painted with its colour, its bevels and its caption. Its window text
+// is its caption, so other programs can read it too.
+class TPanel : public TWinControl {
+public:
+    TBevelCut BevelInner = bvNone;
+    TBevelCut BevelOuter = bvRaised;
+    int BorderWidth = 0;
+    TAlignment Alignment = taCenter;
+
+    bool ReadProperty(const PropertyValue& value) override;
+
+protected:
+    const wchar_t* WindowClassName() const override { return L"TPanel"; }
+    void PaintSelf(HDC dc, const RECT& client) override;
+};
+
+// A label, painted by its parent: its text in its font, wrapped at spaces when WordWrap, on its
+// parent's colour unless Transparent. With AutoSize off the box is fixed and the text is cut at its
+// right edge.
+class TLabel : public TControl {
+public:
+    TLabel() { AutoSize = true; }
+    bool WordWrap = false;
+    bool Transparent = false;
+
+    void Paint(HDC dc) override;
+    bool ReadProperty(const PropertyValue& value) override;
+    void SetCaption(const std::string& caption) override;
+};
+
+// An image control, painted by its parent: its bitmap at natural size from its top-left corner.
+class TImage : public TControl {
+public:
+    TBitmap Picture;
+    void Paint(HDC dc) override;
+    bool IsOpaque() const override;
+    bool ReadProperty(const PropertyValue& value) override;
+};
+
+// The system's single-line edit.
+class TEdit : public TWinControl {
+public:
+    TEdit();
+    std::string Text() const;
+    void SetText(const std::string& text);
+    void Clear();
+    void SelectAll();
+    // The edit's own copy: the selection goes to the clipboard as Unicode text.
+    void CopyToClipboard();
+
+    bool ReadProperty(const PropertyValue& value) override;
+    void CreateHandle(HWND parentWindow) override;
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    HWND CreateWindowFor(HWND parentWindow) override;
+};

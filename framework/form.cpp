@@ -1,0 +1,224 @@
+#include "form.h"
+
+#include "application.h"
+#include "controls.h"
+#include "text.h"
+
+namespace {
+
+// The first edit in creation order, searching panels depth first: the only controls that take the focus.
+HWND FirstFocusable(const TWinControl& container) {
+    for (const auto& control : container.Controls()) {
+        if (auto* edit = dynamic_cast<const TEdit*>(control.get())) return edit->Handle();
+        if (auto* inner = dynamic_cast<const TWinControl*>(control.get()))
+            if (HWND found = FirstFocusable(*inner)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TForm::TForm() { Visible = false; }
+
+namespace {
+TComponent* FindControl(const TWinControl& container, const std::string& name) {
+    for (const auto& control : container.Controls()) {
+        if (control->Name == name) return control.get();
+        if (auto* inner = dynamic_cast<const TWinControl*>(control.get()))
+            if (TComponent* found = FindControl(*inner, name)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+TComponent* TForm::FindComponent(const std::string& name) const {
+    for (const auto& component : components_)
+        if (component->Name == name) return component.get();
+    return FindControl(*this, name);
+}
+
+TForm::~TForm() = default;
+
+const wchar_t* TForm::WindowClassName() const { return className_.c_str(); }
+
+DWORD TForm::WindowStyle() const {
+    if (BorderStyle == bsNone) return WS_POPUP | WS_CLIPCHILDREN;
+    return WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+}
+
+DWORD TForm::WindowExStyle() const {
+    DWORD style = 0;
+    if (FormStyle == fsStayOnTop) style |= WS_EX_TOPMOST;
+    if (Application->MainForm() == this && Application->MainFormOnTaskBar) style |= WS_EX_APPWINDOW;
+    return style;
+}
+
+HWND TForm::CreateWindowFor(HWND ownerWindow) {
+    className_ = Widen(ClassName());
+    if (ClientWidth > 0) width_ = ClientWidth;
+    if (ClientHeight > 0) height_ = ClientHeight;
+    return TWinControl::CreateWindowFor(ownerWindow);
+}
+
+void TForm::CreateHandle(HWND ownerWindow) {
+    TWinControl::CreateHandle(ownerWindow);
+    ApplyAutoSize();
+}
+
+bool TForm::ReadProperty(const PropertyValue& v) {
+    const std::string& name = v.Name();
+    if (name == "BorderStyle") {
+        const std::string style = v.Identifier();
+        if (style == "bsNone") BorderStyle = bsNone;
+        else if (style == "bsSingle") BorderStyle = bsSingle;
+        else if (style == "bsSizeable") BorderStyle = bsSizeable;
+        else v.Fail("unknown border style", style);
+    } else if (name == "FormStyle") {
+        const std::string style = v.Identifier();
+        if (style == "fsStayOnTop") FormStyle = fsStayOnTop;
+        else if (style == "fsNormal") FormStyle = fsNormal;
+        else v.Fail("unknown form style", style);
+    } else if (name == "WindowState") {
+        const std::string state = v.Identifier();
+        if (state == "wsMaximized") WindowState = wsMaximized;
+        else if (state == "wsNormal") WindowState = wsNormal;
+        else v.Fail("unknown window state", state);
+    } else if (name == "Position") {
+        const std::string position = v.Identifier();
+        if (position == "poScreenCenter") Position = poScreenCenter;
+        else if (position == "poDesigned") Position = poDesigned;
+        else v.Fail("unknown position", position);
+    } else if (name == "BorderIcons") {
+        v.Set();
+    } else if (name == "ClientWidth") {
+        ClientWidth = v.Scaled();
+    } else if (name == "ClientHeight") {
+        ClientHeight = v.Scaled();
+    } else if (name == "KeyPreview") {
+        KeyPreview = v.Bool();
+    } else if (name == "PixelsPerInch") {
+        PixelsPerInch = v.Int();
+    } else if (name == "Scaled") {
+        Scaled = v.Bool();
+    } else if (name == "TextHeight" || name == "OldCreateOrder") {
+        // Design-time facts with no effect at run time.
+    } else if (name == "OnCreate") {
+        OnCreate = v.Handler<TNotifyEvent>();
+    } else if (name == "OnActivate") {
+        OnActivate = v.Handler<TNotifyEvent>();
+    } else if (name == "OnKeyDown") {
+        OnKeyDown = v.Handler<TKeyEvent>();
+    } else {
+        return TWinControl::ReadProperty(v);
+    }
+    return true;
+}
+
+void TForm::DoCreate() {
+    if (OnCreate) Application->Invoke([this] { OnCreate(this); });
+}
+
+void TForm::ApplyAutoSize() {
+    if (!AutoSize) return;
+    int right = 0;
+    int bottom = 0;
+    for (const auto& control : Controls()) {
+        if (!control->Visible) continue;
+        right = std::max(right, control->Left() + control->Width());
+        bottom = std::max(bottom, control->Top() + control->Height());
+    }
+    ClientWidth = right;
+    ClientHeight = bottom;
+    RECT frame{0, 0, right, bottom};
+    AdjustWindowRectEx(&frame, WindowStyle(), FALSE, WindowExStyle());
+    SetBounds(left_, top_, frame.right - frame.left, frame.bottom - frame.top);
+}
+
+void TForm::PlaceOnFirstShow() {
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    if (Position == poScreenCenter) {
+        const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+        SetBounds((screenWidth - width_) / 2, (screenHeight - height_) / 2, width_, height_);
+    }
+}
+
+bool TForm::Showing() const { return Handle() != nullptr && IsWindowVisible(Handle()); }
+
+void TForm::Show() {
+    PlaceOnFirstShow();
+    Visible = true;
+    ShowWindow(Handle(), WindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    SetForegroundWindow(Handle());
+    UpdateWindow(Handle());
+}
+
+void TForm::Hide() {
+    Visible = false;
+    ShowWindow(Handle(), SW_HIDE);
+}
+
+int TForm::ShowModal() {
+    if (Showing()) throw Exception("Une fen\xC3\xAAtre visible ne peut pas devenir modale.");
+    TForm* mainForm = Application->MainForm();
+    HWND disabled = mainForm != nullptr && mainForm != this ? mainForm->Handle() : nullptr;
+    if (disabled != nullptr) EnableWindow(disabled, FALSE);
+    modalResult_ = mrNone;
+    Show();
+    SetFocus(Handle());
+    while (modalResult_ == mrNone && Application->HandleMessage()) {
+    }
+    // Enable the main form before hiding, so activation returns to it rather than to another program.
+    if (disabled != nullptr) EnableWindow(disabled, TRUE);
+    Hide();
+    if (disabled != nullptr) SetActiveWindow(disabled);
+    if (Application->Terminated()) PostQuitMessage(0);  // the nested loop took the quit message
+    if (modalResult_ == mrNone) modalResult_ = mrCancel;
+    return modalResult_;
+}
+
+bool TForm::PreviewKey(WORD& key) {
+    if (!KeyPreview || !OnKeyDown) return false;
+    Application->Invoke([&] { OnKeyDown(this, key, ShiftStateFromKeys()); });
+    return key == 0;
+}
+
+LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) {
+                // The focus goes to the first control that takes it, else to the form itself.
+                HWND focus = FirstFocusable(*this);
+                if (focus == nullptr) focus = Handle();
+                SetFocus(focus);
+                // OnActivate marks the form's first activation; coming back to it later (after a
+                // modal window, or from another program) does not raise it again.
+                if (!activatedOnce_) {
+                    activatedOnce_ = true;
+                    if (OnActivate) Application->Invoke([this] { OnActivate(this); });
+                }
+                return 0;
+            }
+            break;
+        case WM_GETMINMAXINFO:
+            if (BorderStyle == bsNone) {
+                // Maximised without a frame, the form covers the whole primary screen, taskbar included.
+                auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+                info->ptMaxPosition = {0, 0};
+                info->ptMaxSize = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            if (Application->MainForm() == this) {
+                Application->Terminate();
+            } else {
+                modalResult_ = mrCancel;
+            }
+            return 0;
+        default:
+            break;
+    }
+    return TWinControl::WndProc(message, wParam, lParam);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+
+#include "control.h"
+#include "form_reader.h"
+
+enum TBorderStyle { bsNone, bsSingle, bsSizeable };
+enum TFormStyle { fsNormal, fsStayOnTop };
+enum TWindowState { wsNormal, wsMaximized };
+enum TPosition { poDesigned, poScreenCenter };
+
+// A top-level window laid out by its description. Forms are made by Application->CreateForm.
+class TForm : public TWinControl {
+public:
+    TForm();
+    ~TForm() override;
+
+    // The class name the description must name for this form ("TForm1").
+    virtual std::string ClassName() const = 0;
+    // The file name of the description embedded in the executable ("Unit1.dfm").
+    virtual std::string DescriptionName() const = 0;
+    // The table binding the description's names to this form's members and handlers.
+    virtual const FormBindings& Bindings() const = 0;
+
+    TBorderStyle BorderStyle = bsSizeable;
+    TFormStyle FormStyle = fsNormal;
+    TWindowState WindowState = wsNormal;
+    TPosition Position = poDesigned;
+    bool KeyPreview = false;
+    bool Scaled = true;
+    int PixelsPerInch = 96;
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnActivate;
+    TKeyEvent OnKeyDown;
+
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int result) { modalResult_ = result; }
+
+    void Show();
+    void Hide();
+    // Shows the form, disables the main form, and runs a nested message loop until ModalResult is
+    // set; then hides the form, enables the main form again and returns the result.
+    int ShowModal();
+    bool Showing() const;
+
+    void CreateHandle(HWND ownerWindow) override;
+    bool ReadProperty(const PropertyValue& value) override;
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Gives the key-preview handler a key on its way to the focused control; true when consumed.
+    bool PreviewKey(WORD& key);
+    // Owns the components that are not controls (image lists).
+    void InsertComponent(std::unique_ptr<TComponent> component) { components_.push_back(std::move(component)); }
+    // The component or control of that name, or nullptr.
+    TComponent* FindComponent(const std::string& name) const;
+    // Runs once the description is read and the window exists; calls OnCreate.
+    void DoCreate();
+
+protected:
+    const wchar_t* WindowClassName() const override;
+    DWORD WindowStyle() const override;
+    DWORD WindowExStyle() const override;
+    HWND CreateWindowFor(HWND ownerWindow) override;
+
+private:
+    void ApplyAutoSize();
+    void PlaceOnFirstShow();
+
+    std::wstring className_;
+    int modalResult_ = mrNone;
+    bool shownOnce_ = false;
+    bool activatedOnce_ = false;
+    std::vector<std::unique_ptr<TComponent>> components_;
+};

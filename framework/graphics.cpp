@@ -1,0 +1,77 @@
+#include "graphics.h"
+
+#include <map>
+
+#include "exception.h"
+#include "text.h"
+
+namespace {
+bool failBitmapAllocations = false;
+}
+
+void FrameworkTestFailBitmapAllocations(bool fail) { failBitmapAllocations = fail; }
+
+COLORREF ColorToRGB(TColor color) {
+    if ((color & kSystemColorFlag) == kSystemColorFlag) return GetSysColor(static_cast<int>(color & 0xFF));
+    return color & 0xFFFFFF;
+}
+
+bool ColorFromName(const std::string& name, TColor& color) {
+    static const std::map<std::string, TColor> kNames = {
+        {"clBlack", clBlack},         {"clWhite", clWhite},           {"clLime", clLime},
+        {"clYellow", clYellow},       {"clRed", clRed},               {"clBlue", clBlue},
+        {"clBtnFace", clBtnFace},     {"clWindow", clWindow},         {"clWindowText", clWindowText},
+        {"clBtnText", clBtnText},     {"clBtnShadow", clBtnShadow},   {"clBtnHighlight", clBtnHighlight},
+    };
+    auto it = kNames.find(name);
+    if (it == kNames.end()) return false;
+    color = it->second;
+    return true;
+}
+
+void TFont::Assign(const TFont& other) {
+    name_ = other.name_;
+    height_ = other.height_;
+    style_ = other.style_;
+    color_ = other.color_;
+    handle_.Reset();
+}
+
+HFONT TFont::Handle() {
+    if (!handle_) {
+        handle_.Reset(CreateFontW(height_, 0, 0, 0, (style_ & fsBold) ? FW_BOLD : FW_NORMAL, (style_ & fsItalic) != 0,
+                                  (style_ & fsUnderline) != 0, (style_ & fsStrikeOut) != 0, DEFAULT_CHARSET,
+                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                  Widen(name_).c_str()));
+    }
+    return handle_.Get();
+}
+
+void TBitmap::SetSize(int width, int height) {
+    if (width == width_ && height == height_ && bits_) return;
+    if (dc_) SelectObject(dc_.Get(), originalBitmap_);
+    bitmap_.Reset();
+    dc_.Reset();
+    bits_ = nullptr;
+    width_ = height_ = 0;
+    if (width <= 0 || height <= 0) return;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down, as core reads it
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    UniqueBitmap bitmap(failBitmapAllocations ? nullptr
+                                              : CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueMemoryDc dc(bitmap ? CreateCompatibleDC(nullptr) : nullptr);
+    if (!bitmap || !dc) throw Exception("Ressources syst\xC3\xA8me insuffisantes.");
+    originalBitmap_ = SelectObject(dc.Get(), bitmap.Get());
+    bitmap_ = std::move(bitmap);
+    dc_ = std::move(dc);
+    bits_ = static_cast<std::uint8_t*>(bits);
+    width_ = width;
+    height_ = height;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "image_view.h"
+#include "notations.h"
+#include "win_handle.h"
+
+// Colours: a packed TColor, or a system colour flagged by the top byte with the system index below.
+constexpr TColor kSystemColorFlag = 0xFF000000u;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clBtnFace = kSystemColorFlag | COLOR_BTNFACE;
+constexpr TColor clWindow = kSystemColorFlag | COLOR_WINDOW;
+constexpr TColor clWindowText = kSystemColorFlag | COLOR_WINDOWTEXT;
+constexpr TColor clBtnText = kSystemColorFlag | COLOR_BTNTEXT;
+constexpr TColor clBtnShadow = kSystemColorFlag | COLOR_BTNSHADOW;
+constexpr TColor clBtnHighlight = kSystemColorFlag | COLOR_BTNHIGHLIGHT;
+
+// The COLORREF a TColor paints with (TColor and COLORREF share the packing).
+COLORREF ColorToRGB(TColor color);
+// A colour's name in a form description (clWhite, clBtnFace...), or false when unknown.
+bool ColorFromName(const std::string& name, TColor& color);
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+// A font as a form describes it; its GDI font is made when first painted with and remade on change.
+class TFont {
+public:
+    std::string Name() const { return name_; }
+    int Height() const { return height_; }
+    unsigned Style() const { return style_; }
+    TColor Color() const { return color_; }
+    void SetName(const std::string& name) { name_ = name; handle_.Reset(); }
+    void SetHeight(int height) { height_ = height; handle_.Reset(); }
+    void SetStyle(unsigned style) { style_ = style; handle_.Reset(); }
+    void SetColor(TColor color) { color_ = color; }
+    void Assign(const TFont& other);
+    HFONT Handle();
+
+private:
+    std::string name_ = "Tahoma";
+    int height_ = -11;
+    unsigned style_ = 0;
+    TColor color_ = clWindowText;
+    UniqueFont handle_;
+};
+
+// A 24-bit top-down DIB section with its own memory DC, so GDI can draw on it and core can read
+// and write its pixels in place through View().
+class TBitmap {
+public:
+    TBitmap() = default;
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    // Raises Exception when the system cannot make a bitmap of that size.
+    void SetSize(int width, int height);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    HDC Canvas() const { return dc_.Get(); }
+    ImageView View() const { return {bits_, width_, height_, DibStride(width_)}; }
+    bool Empty() const { return bits_ == nullptr; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::uint8_t* bits_ = nullptr;
+    UniqueBitmap bitmap_;  // declared before the DC so the DC lets go of it first
+    UniqueMemoryDc dc_;
+    HGDIOBJ originalBitmap_ = nullptr;
+};
+
+// Test hook: when set, TBitmap::SetSize fails as the system does when it is out of resources.
+void FrameworkTestFailBitmapAllocations(bool fail);

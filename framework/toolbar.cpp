@@ -1,0 +1,165 @@
+#include "toolbar.h"
+
+#include <windowsx.h>
+
+#include "application.h"
+#include "form.h"
+#include "text.h"
+
+namespace {
+constexpr int kFirstCommandId = 100;
+constexpr COLORREF kTransparentMask = RGB(255, 0, 255);
+}  // namespace
+
+bool TImageList::ReadProperty(const PropertyValue& v) {
+    if (v.Name() == "Width") Width = v.Int();
+    else if (v.Name() == "Height") Height = v.Int();
+    else if (v.Name() == "ResourceName") ResourceName = v.String();
+    else return false;
+    return true;
+}
+
+HIMAGELIST TImageList::Handle() {
+    if (!handle_) {
+        handle_.Reset(ImageList_Create(Width, Height, ILC_COLORDDB | ILC_MASK, 0, 4));
+        UniqueBitmap strip(static_cast<HBITMAP>(
+            LoadImageW(GetModuleHandleW(nullptr), Widen(ResourceName).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        if (!handle_ || !strip) throw Exception("Images introuvables : " + ResourceName);
+        ImageList_AddMasked(handle_.Get(), strip.Get(), kTransparentMask);
+    }
+    return handle_.Get();
+}
+
+int TImageList::Count() { return ImageList_GetImageCount(Handle()); }
+
+bool TToolButton::ReadProperty(const PropertyValue& v) {
+    if (v.Name() == "ImageIndex") ImageIndex = v.Int();
+    else return TControl::ReadProperty(v);
+    return true;
+}
+
+bool TToolBar::ReadProperty(const PropertyValue& v) {
+    const std::string& name = v.Name();
+    if (name == "ButtonWidth") ButtonWidth = v.Scaled();
+    else if (name == "ButtonHeight") ButtonHeight = v.Scaled();
+    else if (name == "Images") {
+        // The image list may come later in the description: look it up once all is read.
+        imagesName_ = v.Identifier();
+        form_ = &v.Form();
+    } else if (name == "GradientStartColor" || name == "GradientEndColor" || name == "HotTrackColor") {
+        v.Color();  // the toolbar is drawn flat in its own colour
+    } else if (name == "EdgeInner" || name == "EdgeOuter") {
+        v.Identifier();
+    } else return TWinControl::ReadProperty(v);
+    return true;
+}
+
+int TToolBar::ButtonCount() const {
+    int count = 0;
+    for (const auto& control : Controls()) count += dynamic_cast<TToolButton*>(control.get()) != nullptr;
+    return count;
+}
+
+TToolButton* TToolBar::Button(int index) const {
+    for (const auto& control : Controls())
+        if (auto* button = dynamic_cast<TToolButton*>(control.get()))
+            if (index-- == 0) return button;
+    return nullptr;
+}
+
+HWND TToolBar::CreateWindowFor(HWND parentWindow) {
+    if (AutoSize) {
+        width_ = ButtonWidth * ButtonCount();
+        height_ = ButtonHeight;
+    }
+    return CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
+                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NODIVIDER |
+                               CCS_NORESIZE | CCS_NOPARENTALIGN,
+                           left_, top_, width_, height_, parentWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+void TToolBar::CreateHandle(HWND parentWindow) {
+    TWinControl::CreateHandle(parentWindow);
+    HWND toolbar = Handle();
+    SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    if (!imagesName_.empty()) {
+        Images = dynamic_cast<TImageList*>(form_->FindComponent(imagesName_));
+        if (Images == nullptr) throw Exception("Liste d'images introuvable : " + imagesName_);
+        SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Images->Handle()));
+    }
+    std::vector<TBBUTTON> buttons;
+    for (int i = 0; i < ButtonCount(); ++i) {
+        TToolButton* button = Button(i);
+        button->SetCommandId(kFirstCommandId + i);
+        TBBUTTON b{};
+        b.iBitmap = button->ImageIndex;
+        b.idCommand = button->CommandId();
+        b.fsState = TBSTATE_ENABLED;
+        b.fsStyle = BTNS_BUTTON;
+        b.iString = -1;
+        buttons.push_back(b);
+    }
+    SendMessageW(toolbar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+    SendMessageW(toolbar, TB_SETBUTTONSIZE, 0, MAKELPARAM(ButtonWidth, ButtonHeight));
+    // The buttons' bounds as the toolbar lays them out, so a press can be told to the right one.
+    for (int i = 0; i < ButtonCount(); ++i) {
+        RECT r{};
+        SendMessageW(toolbar, TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+        Button(i)->SetBoundsSilently(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+}
+
+TToolButton* TToolBar::ButtonAt(POINT point) const {
+    const int index = static_cast<int>(SendMessageW(Handle(), TB_HITTEST, 0, reinterpret_cast<LPARAM>(&point)));
+    return index >= 0 ? Button(index) : nullptr;
+}
+
+LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND: {
+            RECT client;
+            GetClientRect(Handle(), &client);
+            UniqueBrush brush(CreateSolidBrush(ColorToRGB(Color())));
+            FillRect(reinterpret_cast<HDC>(wParam), &client, brush.Get());
+            return 1;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: {
+            // A button with a press handler gets the press instead of the toolbar's own tracking.
+            const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            TToolButton* button = ButtonAt(point);
+            if (button != nullptr && button->OnMouseDown) {
+                const TMouseButton which = message == WM_LBUTTONDOWN ? mbLeft : message == WM_RBUTTONDOWN ? mbRight : mbMiddle;
+                button->MouseDown(which, ShiftStateFromKeys(), point.x - button->Left(), point.y - button->Top());
+                return 0;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return DefaultHandler(message, wParam, lParam);
+}
+
+void TToolBar::Command(int id) {
+    for (int i = 0; i < ButtonCount(); ++i) {
+        TToolButton* button = Button(i);
+        if (button->CommandId() == id && button->OnClick) Application->Invoke([button] { button->OnClick(button); });
+    }
+}
+
+LRESULT TToolBar::Notify(NMHDR* header) {
+    if (header->code == TTN_GETDISPINFOW) {
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+        info->lpszText = nullptr;
+        info->szText[0] = L'\0';
+        for (int i = 0; i < ButtonCount(); ++i) {
+            TToolButton* button = Button(i);
+            if (static_cast<UINT_PTR>(button->CommandId()) != header->idFrom || !button->ShowHint) continue;
+            hintText_ = Widen(button->Hint);
+            info->lpszText = hintText_.data();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The scenarios trust what they see through the test pattern, the screenshots, inspect.exe and
+# the clipboard bridge between Wine and X. This one checks those instruments against one another
+# and against Wine's own notepad, so that a failing scenario points at Tintorel and not at them.
+source "$(dirname "$0")/lib.sh"
+e2e_begin TEST_PATTERN_EXE INSPECT_EXE
+
+# The test pattern computed here, byte for byte as a raw RGB screenshot reads it.
+write_expected_pattern() {
+    LC_ALL=C awk -v w="$E2E_SCREEN_WIDTH" -v h="$E2E_SCREEN_HEIGHT" 'BEGIN {
+        for (i = 0; i < 256; i++) c[i] = sprintf("%c", i)
+        for (y = 0; y < h; y++) {
+            row = ""
+            for (x = 0; x < w; x++)
+                row = row c[x % 256] c[y % 256] c[int(x / 256) % 16 + (int(y / 256) % 16) * 16]
+            printf "%s", row
+        }
+    }' >"$1"
+}
+
+write_expected_solid() {
+    LC_ALL=C awk -v w="$E2E_SCREEN_WIDTH" -v h="$E2E_SCREEN_HEIGHT" -v r="$2" -v g="$3" -v b="$4" 'BEGIN {
+        pixel = sprintf("%c%c%c", r, g, b)
+        for (x = 0; x < w; x++) row = row pixel
+        for (y = 0; y < h; y++) printf "%s", row
+    }' >"$1"
+}
+
+# expect_screen WHAT SHOT EXPECTED.rgb: every pixel of the screenshot as expected.
+expect_screen() {
+    E2E_CHECKS=$((E2E_CHECKS + 1))
+    local differences
+    differences="$(cmp -l "$3" "$E2E_WORK/$2.rgb" | wc -l)" || true
+    if [ "$differences" -ne 0 ]; then
+        local first
+        first="$(cmp "$3" "$E2E_WORK/$2.rgb" | awk '{ sub(",", "", $5); print $5 - 1 }')"
+        local pixel=$((first / 3))
+        local x=$((pixel % E2E_SCREEN_WIDTH)) y=$((pixel / E2E_SCREEN_WIDTH))
+        e2e_fail "$1: $differences bytes differ; first at ($x, $y): $(e2e_pixel "$2" "$x" "$y")"
+    fi
+}
+
+# --- The pattern, pixel for pixel ---------------------------------------------------------------
+
+e2e_start_pattern
+pattern_pid="$E2E_PATTERN_PID"
+e2e_screenshot pattern
+write_expected_pattern "$E2E_WORK/expected-pattern.rgb"
+expect_screen "the whole test pattern" pattern "$E2E_WORK/expected-pattern.rgb"
+
+# A few points written out by hand, in case the two computations above share a mistake: corners,
+# both sides of each 256 boundary, and points where the high bits of x and y both show in blue.
+while read -r x y expected; do
+    e2e_expect_eq "pattern pixel ($x, $y)" "$expected" "$(e2e_pixel pattern "$x" "$y")"
+done <<'EOF'
+0 0 0 0 0
+1 0 1 0 0
+0 1 0 1 0
+1279 0 255 0 4
+0 799 0 31 48
+1279 799 255 31 52
+300 600 44 88 33
+255 255 255 255 0
+256 256 0 0 17
+767 256 255 0 18
+1024 512 0 0 36
+640 400 128 144 18
+EOF
+
+# --- What inspect.exe reports about a window ----------------------------------------------------
+
+e2e_window_tree TestPattern "$E2E_WORK/pattern-tree.txt" || e2e_fail "inspect.exe does not find TestPattern"
+e2e_expect_eq "the test pattern window: depth, class, title, rectangle, client size, visibility" \
+    "0 TintorelTestPattern TestPattern 0 0 1280 800 1280 800 1" \
+    "$(head -n 1 "$E2E_WORK/pattern-tree.txt" | tr '\t' ' ')"
+e2e_expect_eq "windows listed under the test pattern" 1 "$(wc -l <"$E2E_WORK/pattern-tree.txt")"
+e2e_expect_eq "visible top-level windows titled TestPattern" 1 \
+    "$(e2e_inspect --windows | awk -F'\t' '$3 == "TestPattern" && $10 == 1' | wc -l)"
+e2e_inspect "No such window" >/dev/null && status=0 || status=$?
+e2e_expect_eq "inspect.exe's status for a missing window" 1 "$status"
+
+# --- A flat desktop over the pattern, then the pattern again ------------------------------------
+
+e2e_start_pattern --solid 123456
+e2e_screenshot solid
+write_expected_solid "$E2E_WORK/expected-solid.rgb" 18 52 86
+expect_screen "the flat desktop" solid "$E2E_WORK/expected-solid.rgb"
+e2e_stop "$E2E_PATTERN_PID"
+e2e_expect "the pattern shows again once the flat desktop has gone" \
+    e2e_wait_for 20 e2e_corners_show uncovered "$(e2e_pattern_colour 0 0)" "$(e2e_pattern_colour 1279 799)"
+e2e_screenshot uncovered
+expect_screen "the whole test pattern, uncovered" uncovered "$E2E_WORK/expected-pattern.rgb"
+
+# --- Texts and the clipboard, both ways, with characters beyond ASCII ---------------------------
+# xdotool types ASCII reliably but may lose a character it has to map to a spare key first, so the
+# other characters travel through the clipboard.
+
+text='Couleur trouvée ✓ #1A2B3C'
+typed=' ok'
+
+# From X into Wine: what a person copied elsewhere, read by inspect.exe.
+printf '%s' "$text" >"$E2E_WORK/clip-in.txt"
+e2e_spawn xclip timeout 60 xclip -quiet -selection clipboard -i "$E2E_WORK/clip-in.txt"
+xclip_pid="$E2E_LAST_PID"
+e2e_expect_eq "the X clipboard as inspect.exe reads it" "$text" "$(e2e_wait_for 10 e2e_inspect --clipboard)"
+
+# Into a real Wine edit, whose text inspect.exe must read back, and from Wine back to X.
+e2e_spawn notepad wine notepad
+notepad_shown() {
+    notepad_title="$(e2e_inspect --windows | awk -F'\t' '$2 == "Notepad" && $10 == 1 { print $3; exit }')"
+    [ -n "$notepad_title" ]
+}
+e2e_wait_for 30 notepad_shown || e2e_die "notepad did not appear"
+e2e_window_tree "$notepad_title" "$E2E_WORK/notepad-tree.txt" || e2e_die "inspect.exe does not find \"$notepad_title\""
+read -r edit_x edit_y < <(awk -F'\t' '$1 == 1 && $2 == "Edit" { print int($4 + $6 / 2), int($5 + $7 / 2) }' \
+    "$E2E_WORK/notepad-tree.txt") || true
+[ -n "${edit_x:-}" ] || e2e_die "no edit window under notepad: $(cat "$E2E_WORK/notepad-tree.txt")"
+e2e_expect "notepad's window and its edit child are in one tree, the edit inside" awk -F'\t' '
+    NR == 1 { left = $4; top = $5; right = $4 + $6; bottom = $5 + $7 }
+    $1 == 1 && $2 == "Edit" { inside = $4 >= left && $5 >= top && $4 + $6 <= right && $5 + $7 <= bottom }
+    END { exit !inside }' "$E2E_WORK/notepad-tree.txt"
+
+timeout 10 xdotool mousemove "$edit_x" "$edit_y" click 1
+timeout 10 xdotool key ctrl+v
+edit_text_is() {
+    e2e_window_tree "$notepad_title" "$E2E_WORK/notepad-tree.txt" &&
+        [ "$(awk -F'\t' '$1 == 1 && $2 == "Edit" { print $3 }' "$E2E_WORK/notepad-tree.txt")" = "$1" ]
+}
+e2e_expect "the pasted text, as inspect.exe reads it from notepad's edit" e2e_wait_for 10 edit_text_is "$text"
+e2e_stop "$xclip_pid"
+timeout 30 xdotool type --delay 20 "$typed"
+e2e_expect "the text with what was typed after it" e2e_wait_for 10 edit_text_is "$text$typed"
+
+timeout 10 xdotool key ctrl+a ctrl+c
+x_clipboard_is() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+e2e_expect "text copied in Wine, as X reads it" e2e_wait_for 10 x_clipboard_is "$text$typed"
+e2e_expect_eq "text copied in Wine, as inspect.exe reads it" "$text$typed" "$(e2e_inspect --clipboard)"
+
+e2e_stop "$pattern_pid"
+e2e_finish

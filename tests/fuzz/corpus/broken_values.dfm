@@ -1,0 +1,5 @@
+object A: TA
+  Caption = 'never closed
+  Scale = 1.5
+  Style = [a,
+end

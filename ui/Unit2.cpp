@@ -1,0 +1,108 @@
+#include "Unit2.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "Unit1.h"
+#include "keysteps.h"
+#include "lens.h"
+
+TForm2* Form2 = nullptr;
+
+namespace {
+int Saturate(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
+}  // namespace
+
+const FormBindings& TForm2::Bindings() const {
+    static const FormBindings bindings = FormBindings()
+        .Component("ImgArPlan", &TForm2::ImgArPlan)
+        .Component("ImgZoom", &TForm2::ImgZoom)
+        .Handler("FormCreate", &TForm2::FormCreate)
+        .Handler("ImgArPlanMouseMove", &TForm2::ImgArPlanMouseMove)
+        .Handler("ImgZoomMouseMove", &TForm2::ImgZoomMouseMove)
+        .Handler("ImgArPlanMouseUp", &TForm2::ImgArPlanMouseUp)
+        .Handler("ImgZoomMouseUp", &TForm2::ImgZoomMouseUp)
+        .Handler("FormKeyDown", &TForm2::FormKeyDown);
+    return bindings;
+}
+
+void TForm2::FormCreate(TObject*) {
+    CaptureSnapshot();
+    ImgZoom->SetLeft(0);
+    ImgZoom->SetTop(0);
+    RenderLens(0, 0);
+}
+
+void TForm2::CaptureSnapshot() {
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    ImgArPlan->Picture.SetSize(width, height);
+    {
+        // The screen's device context is held only while the copy is made.
+        ScreenDc screen;
+        BitBlt(ImgArPlan->Picture.Canvas(), 0, 0, width, height, screen.Get(), 0, 0, SRCCOPY);
+    }
+    ImgZoom->Picture.SetSize(ImgZoom->Width(), ImgZoom->Height());
+}
+
+void TForm2::RenderLens(int x, int y) {
+    const LensOrigin origin = ::RenderLens(ImgArPlan->Picture.View(), ImgZoom->Picture.View(), x, y);
+    ImgZoom->Invalidate();
+    ImgZoom->SetBounds(Saturate(origin.left), Saturate(origin.top), ImgZoom->Width(), ImgZoom->Height());
+    if (Handle() != nullptr && Showing()) UpdateWindow(Handle());
+}
+
+TColorSample TForm2::SampleLensCentre() const { return ::SampleLensCentre(ImgZoom->Picture.View()); }
+
+void TForm2::ImgArPlanMouseMove(TObject*, TShiftState, int X, int Y) { RenderLens(X, Y); }
+
+void TForm2::ImgZoomMouseMove(TObject*, TShiftState, int X, int Y) {
+    const POINT screen = ImgZoom->ClientToScreen({X, Y});
+    RenderLens(screen.x, screen.y);
+}
+
+void TForm2::ImgArPlanMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
+    SetModalResult(Button == mbLeft ? mrOk : mrCancel);
+}
+
+void TForm2::ImgZoomMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y) {
+    SetModalResult(mrOk);
+    // The coordinates shown are those of the release point plus 5 on each axis.
+    const int x = Saturate(std::int64_t{ImgZoom->Left()} + X + 5);
+    const int y = Saturate(std::int64_t{ImgZoom->Top()} + Y + 5);
+    const TReadouts readouts = FormatReadouts(SampleLensCentre(), x, y);
+    Form1->L->SetCaption(readouts.L);
+    Form1->L2->SetCaption(readouts.L2);
+    Form1->EdCouleur->SetColor(readouts.swatch);
+    Form1->PR->SetCaption(readouts.PR);
+    Form1->PV->SetCaption(readouts.PV);
+    Form1->PB->SetCaption(readouts.PB);
+    Form1->PHV->SetCaption(readouts.PHV);
+    Form1->PHR->SetCaption(readouts.PHR);
+    Form1->PHB->SetCaption(readouts.PHB);
+    Form1->PC->SetCaption(readouts.PC);
+    Form1->PC2->SetCaption(readouts.PC2);
+    Hide();
+}
+
+void TForm2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    const ImageView snapshot = ImgArPlan->Picture.View();
+    const EdgeProbe probe = [&](ProbeAxis axis, int count) {
+        return axis == ProbeAxis::Horizontal ? ProbeHorizontal(snapshot, pointer.x, pointer.y, count)
+                                             : ProbeVertical(snapshot, pointer.x, pointer.y, count);
+    };
+    const KeyStepResult step = KeyStep(Key, (Shift & ssCtrl) != 0, probe);
+    if (step.close == KeyClose::Ok) SetModalResult(mrOk);
+    if (step.close == KeyClose::Cancel) SetModalResult(mrCancel);
+    // Every key asks for a move, a zero one included; the position is neither clamped nor wrapped.
+    SetCursorPos(Saturate(std::int64_t{pointer.x} + step.dx), Saturate(std::int64_t{pointer.y} + step.dy));
+}
+
+LRESULT TForm2::WMEraseBkgnd() { return 1; }
+
+LRESULT TForm2::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) return WMEraseBkgnd();
+    return TForm::WndProc(message, wParam, lParam);
+}
