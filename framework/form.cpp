@@ -148,6 +148,11 @@ bool TForm::Showing() const { return Handle() != nullptr && IsWindowVisible(Hand
 
 void TForm::Show() {
     PlaceOnFirstShow();
+    if (WindowState == wsMaximized && BorderStyle == bsNone) {
+        // Maximised without a frame, the form covers the whole primary screen, taskbar included;
+        // placed here too, as not every window manager maximises a window that has no frame.
+        SetBounds(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    }
     Visible = true;
     ShowWindow(Handle(), WindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     SetForegroundWindow(Handle());
