@@ -25,6 +25,11 @@ wine_session_start() {
     fi
     trap wine_session_stop EXIT
     wineboot -i >/dev/null 2>&1 || true
+    # No window manager runs on a private display: Wine must not wait for one to map or withdraw
+    # windows (it would wait two seconds each time the picker closes).
+    if [ -n "${WINE_SESSION_XVFB_PID:-}" ]; then
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+    fi
     wineserver -w 2>/dev/null || true
 }
 

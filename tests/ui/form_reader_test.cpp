@@ -1,0 +1,104 @@
+#include "form_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "controls.h"
+
+namespace {
+
+// Every component of a form's tree, depth first.
+void CollectNames(const TWinControl& container, std::vector<std::string>& names) {
+    for (const auto& control : container.Controls()) {
+        names.push_back(control->Name);
+        if (auto* inner = dynamic_cast<const TWinControl*>(control.get())) CollectNames(*inner, names);
+    }
+}
+
+TEST(FormReader, BothRealDescriptionsBindEveryNameBothWays) {
+    for (TForm* form : std::initializer_list<TForm*>{Form1, Form2}) {
+        SCOPED_TRACE(form->DescriptionName());
+        const FormBindings& bindings = form->Bindings();
+        for (const auto& [name, bind] : bindings.components) EXPECT_NE(form->FindComponent(name), nullptr) << name;
+        std::vector<std::string> names;
+        CollectNames(*form, names);
+        for (const std::string& name : names) EXPECT_EQ(bindings.components.count(name), 1u) << name;
+        // Every handler of the table is named by the description it belongs to.
+        const std::string text = LoadDescriptionResource(form->DescriptionName());
+        for (const auto& [name, factory] : bindings.handlers) EXPECT_NE(text.find("= " + name + "\n"), std::string::npos) << name;
+    }
+    EXPECT_EQ(Form1->ToolBar1->ButtonCount(), 9);
+    EXPECT_NE(Form1->ImgList, nullptr);
+    EXPECT_NE(Form2->ImgZoom, nullptr);
+}
+
+class TTestForm : public TForm {
+public:
+    TPanel* P = nullptr;
+    TLabel* Lb = nullptr;
+    std::string ClassName() const override { return "TTestForm"; }
+    std::string DescriptionName() const override { return "test.dfm"; }
+    const FormBindings& Bindings() const override {
+        static const FormBindings bindings = FormBindings()
+                                                 .Component("P", &TTestForm::P)
+                                                 .Component("Lb", &TTestForm::Lb)
+                                                 .Handler("Click", &TTestForm::Click)
+                                                 .Handler("Down", &TTestForm::Down);
+        return bindings;
+    }
+    void Click(TObject*) {}
+    void Down(TObject*, TMouseButton, TShiftState, int, int) {}
+};
+
+TEST(FormReader, ReadsAValidDescriptionIntoTheBoundMembers) {
+    TTestForm form;
+    ReadFormDescription(form,
+                        "object T: TTestForm\n  Color = clWhite\n  object P: TPanel\n    Left = 3\n    Caption = 'D'#233'ci'\n"
+                        "    OnClick = Click\n    object Lb: TLabel\n      OnMouseDown = Down\n      Font.Style = [fsBold]\n"
+                        "    end\n  end\nend\n",
+                        "test.dfm", form.Bindings());
+    ASSERT_NE(form.P, nullptr);
+    ASSERT_NE(form.Lb, nullptr);
+    EXPECT_EQ(form.P->Left(), 3);
+    EXPECT_EQ(form.P->Caption(), "D\xC3\xA9" "ci");
+    EXPECT_TRUE(form.P->OnClick);
+    EXPECT_TRUE(form.Lb->OnMouseDown);
+    EXPECT_EQ(form.Lb->Parent(), form.P);
+    EXPECT_EQ(form.Lb->Font.Style(), unsigned{fsBold});
+    EXPECT_EQ(form.P->Color(), clWhite);  // a control without its own colour takes its parent's
+}
+
+TEST(FormReader, UnknownNamesAndBadValuesNameFileLineAndWord) {
+    const struct {
+        const char* text;
+        const char* where;
+        const char* word;
+    } cases[] = {
+        {"object T: TTestForm\n  object P: TWidget\n  end\nend\n", "test.dfm(2)", "'TWidget'"},
+        {"object T: TTestForm\n  Left = 1\n  Colour = 5\nend\n", "test.dfm(3)", "'Colour'"},
+        {"object T: TTestForm\n  object Q: TPanel\n  end\nend\n", "test.dfm(2)", "'Q'"},
+        {"object T: TTestForm\n  object P: TPanel\n    OnClick = Nowhere\n  end\nend\n", "test.dfm(3)", "'Nowhere'"},
+        {"object T: TTestForm\n  object P: TPanel\n    OnClick = Down\n  end\nend\n", "test.dfm(3)", "'Down'"},
+        {"object T: TTestForm\n  object P: TLabel\n  end\nend\n", "test.dfm(2)", "'P'"},
+        {"object T: TForm9\nend\n", "test.dfm(1)", "'TForm9'"},
+        {"object T: TTestForm\n  object P: TPanel\n    Left = 'x'\n  end\nend\n", "test.dfm(3)", "'x'"},
+        {"object T: TTestForm\n  object P: TPanel\n    BevelOuter = bvDeep\n  end\nend\n", "test.dfm(3)", "'bvDeep'"},
+        {"object T: TTestForm\n  object Lb: TLabel\n    object P: TPanel\n    end\n  end\nend\n", "test.dfm(3)", "'P'"},
+        {"object T: TTestForm\n  Color = clPlaid\nend\n", "test.dfm(2)", "'clPlaid'"},
+        {"object T: TTestForm\n  object P: TPanel\n", "test.dfm(", "P"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TTestForm form;
+        try {
+            ReadFormDescription(form, c.text, "test.dfm", form.Bindings());
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_NE(e.Message().find(c.where), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(c.word), std::string::npos) << e.Message();
+        }
+    }
+}
+
+}  // namespace

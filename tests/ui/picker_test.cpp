@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "ui_support.h"
+
+namespace {
+
+bool Same(TColorSample a, TColorSample b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
+
+std::vector<std::string> Readouts() {
+    return {Form1->L->Caption(),   Form1->L2->Caption(),  Form1->PR->Caption(), Form1->PV->Caption(),
+            Form1->PB->Caption(),  Form1->PHV->Caption(), Form1->PHR->Caption(), Form1->PHB->Caption(),
+            Form1->PC->Caption(),  Form1->PC2->Caption(), std::to_string(Form1->EdCouleur->Color())};
+}
+
+std::vector<std::string> Expected(TColorSample colour, int x, int y) {
+    const TReadouts r = FormatReadouts(colour, x, y);
+    return {r.L, r.L2, r.PR, r.PV, r.PB, r.PHV, r.PHR, r.PHB, r.PC, r.PC2, std::to_string(r.swatch)};
+}
+
+void Post(UINT message, WPARAM wParam, int x, int y) { PostMessageW(Form2->Handle(), message, wParam, MAKELPARAM(x, y)); }
+
+TEST(Picker, SnapshotIsThePrimaryScreenPixelForPixel) {
+    const ImageView snapshot = Form2->ImgArPlan->Picture.View();
+    ASSERT_EQ(snapshot.width, GetSystemMetrics(SM_CXSCREEN));
+    ASSERT_EQ(snapshot.height, GetSystemMetrics(SM_CYSCREEN));
+    int wrong = 0;
+    for (int y = 0; y < snapshot.height; ++y)
+        for (int x = 0; x < snapshot.width; ++x) {
+            const std::uint8_t* p = snapshot.Pixel(x, y);
+            wrong += !Same({p[2], p[1], p[0]}, PatternColor(x, y));
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(Picker, AfterCreationTheLensShowsTheTopLeftPixelFromMinus32) {
+    EXPECT_EQ(startup.lensLeft, -32);
+    EXPECT_EQ(startup.lensTop, -32);
+    EXPECT_TRUE(Same(startup.lensCentre, PatternColor(0, 0)));
+    EXPECT_TRUE(Same(startup.lensAt40, PatternColor(1, 1)));  // 40 * 9 / 64 = 5, one right of the middle block
+}
+
+// Events go to the lens where it lies and to the background elsewhere; a left press captures.
+TEST(Picker, ReleasesOverTheLensPickAndOverTheBackgroundOnlyClose) {
+    const std::vector<std::string> before = {"7", "8", "9", "9", "9", "x", "#", "1", "0x", "$", "255"};
+    const struct {
+        const char* what;
+        int moveX, moveY;
+        UINT down, up;
+        WPARAM downFlags;
+        int upX, upY;
+        int result;
+        bool picks;
+        int shownX, shownY;
+    } cases[] = {
+        {"left over the lens", 100, 200, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 100, 200, mrOk, true, 105, 205},
+        {"right over the lens", 300, 400, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, 301, 399, mrOk, true, 306, 404},
+        {"middle over the lens", 1279, 799, WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, 1279, 799, mrOk, true, 1284, 804},
+        {"left press on the lens, released far away", 640, 400, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 1000, 100,
+         mrOk, true, 1005, 105},
+        {"left over the background", 100, 200, 0, WM_LBUTTONUP, 0, 600, 600, mrOk, false, 0, 0},
+        {"right over the background", 100, 200, 0, WM_RBUTTONUP, 0, 600, 600, mrCancel, false, 0, 0},
+        {"middle over the background", 100, 200, 0, WM_MBUTTONUP, 0, 5, 790, mrCancel, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form1->L->SetCaption(before[0]);
+        Form1->L2->SetCaption(before[1]);
+        Form1->PR->SetCaption(before[2]);
+        Form1->PV->SetCaption(before[3]);
+        Form1->PB->SetCaption(before[4]);
+        Form1->PHV->SetCaption(before[5]);
+        Form1->PHR->SetCaption(before[6]);
+        Form1->PHB->SetCaption(before[7]);
+        Form1->PC->SetCaption(before[8]);
+        Form1->PC2->SetCaption(before[9]);
+        Form1->EdCouleur->SetColor(255);
+        bool mainDisabledWhileOpen = false;
+        PostProbe([&] { mainDisabledWhileOpen = !IsWindowEnabled(Form1->Handle()); });
+        Post(WM_MOUSEMOVE, 0, c.moveX, c.moveY);
+        if (c.down != 0) Post(c.down, c.downFlags, c.moveX, c.moveY);
+        Post(c.up, 0, c.upX, c.upY);
+        HWND picker = Form2->Handle();
+        EXPECT_EQ(Form2->ShowModal(), c.result);
+        EXPECT_TRUE(mainDisabledWhileOpen);
+        EXPECT_TRUE(IsWindowEnabled(Form1->Handle()));
+        EXPECT_FALSE(IsWindowVisible(Form2->Handle()));
+        EXPECT_EQ(Form2->Handle(), picker);  // hidden, never destroyed
+        if (c.picks) {
+            EXPECT_EQ(Readouts(), Expected(PatternColor(c.moveX, c.moveY), c.shownX, c.shownY));
+        } else {
+            std::vector<std::string> unchanged = before;
+            EXPECT_EQ(Readouts(), unchanged);
+        }
+    }
+}
+
+TEST(Picker, KeysMoveThePointerAndEnterOrEscapeCloseWithoutPicking) {
+    const struct {
+        WORD key;
+        int dx, dy;
+    } moves[] = {{VK_NEXT, 0, 8}, {VK_PRIOR, 0, -8}, {VK_END, 8, 0}, {VK_HOME, -8, 0}, {'A', 0, 0}, {VK_F5, 0, 0}};
+    Form1->PHR->SetCaption("inchang\xC3\xA9");
+    for (const auto& closing : {std::make_pair(VK_RETURN, int{mrOk}), std::make_pair(VK_ESCAPE, int{mrCancel})}) {
+        for (const auto& m : moves) {
+            SCOPED_TRACE(m.key);
+            SetCursorPos(640, 400);
+            POINT after{};
+            PostMessageW(Form2->Handle(), WM_KEYDOWN, m.key, 0);
+            PostProbe([&] { GetCursorPos(&after); });
+            PostMessageW(Form2->Handle(), WM_KEYDOWN, closing.first, 0);
+            EXPECT_EQ(Form2->ShowModal(), closing.second);
+            EXPECT_EQ(after.x, 640 + m.dx);
+            EXPECT_EQ(after.y, 400 + m.dy);
+        }
+    }
+    EXPECT_EQ(Form1->PHR->Caption(), "inchang\xC3\xA9");
+}
+
+TEST(Picker, ReopeningShowsTheSameStartUpImage) {
+    HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr,
+                                 nullptr, nullptr);
+    UpdateWindow(cover);
+    Post(WM_MOUSEMOVE, 0, 50, 60);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, 50, 60);
+    Post(WM_LBUTTONUP, 0, 50, 60);
+    Form2->ShowModal();
+    DestroyWindow(cover);
+    EXPECT_EQ(Readouts(), Expected(PatternColor(50, 60), 55, 65));
+}
+
+TEST(Picker, AFailedCaptureIsShownOnceAndThePickerStillOpensAndPicksBlack) {
+    ExceptionRecorder recorder;
+    FrameworkTestFailBitmapAllocations(true);
+    TForm2* failed = nullptr;
+    Application->CreateForm(failed);
+    FrameworkTestFailBitmapAllocations(false);
+    EXPECT_EQ(recorder.messages.size(), 1u);
+    ASSERT_NE(failed->Handle(), nullptr);
+    PostMessageW(failed->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(100, 200));
+    PostMessageW(failed->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 200));
+    PostMessageW(failed->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(100, 200));
+    EXPECT_EQ(failed->ShowModal(), mrOk);
+    EXPECT_EQ(Readouts(), Expected({0, 0, 0}, 105, 205));
+}
+
+}  // namespace

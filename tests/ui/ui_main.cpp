@@ -1,0 +1,45 @@
+// The Windows tests run in one process, like the program: the pattern desktop is shown, then the
+// application makes its two forms as at start-up (the picker takes its snapshot of the pattern).
+#include <gtest/gtest.h>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "ui_support.h"
+
+namespace {
+
+class ProgramEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        ShowPatternDesktop();
+        Application->Initialize();
+        Application->MainFormOnTaskBar = true;
+        // An exception shown while no test expects one is a failure, not a box nobody closes.
+        Application->OnException = [](const Exception& e) { ADD_FAILURE() << "exception shown: " << e.Message(); };
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
+        const ImageView lens = Form2->ImgZoom->Picture.View();
+        auto colourAt = [&](int x, int y) {
+            const std::uint8_t* p = lens.Pixel(x, y);
+            return TColorSample{p[2], p[1], p[0]};
+        };
+        for (TControl* readout : std::initializer_list<TControl*>{Form1->L, Form1->L2, Form1->PR, Form1->PV, Form1->PB,
+                                                                  Form1->PHV, Form1->PHR, Form1->PHB, Form1->PC, Form1->PC2})
+            startup.readouts.push_back(readout->Caption());
+        startup.readouts.push_back(std::to_string(Form1->EdCouleur->Color()));
+        startup.lensLeft = Form2->ImgZoom->Left();
+        startup.lensTop = Form2->ImgZoom->Top();
+        startup.lensCentre = colourAt(32, 32);
+        startup.lensAt40 = colourAt(40, 40);
+        startup.mainVisible = IsWindowVisible(Form1->Handle());
+        startup.pickerVisible = IsWindowVisible(Form2->Handle());
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,128 @@
+#include "ui_support.h"
+
+#include "text.h"
+
+namespace {
+
+LRESULT CALLBACK PatternProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const TColorSample c = PatternColor(x, y);
+            pixels[static_cast<std::size_t>(y) * width + x] = std::uint32_t{c.R} << 16 | std::uint32_t{c.G} << 8 | c.B;
+        }
+    SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+MessageBoxWatcher* activeWatcher = nullptr;
+
+BOOL CALLBACK CloseBox(HWND window, LPARAM) {
+    wchar_t className[32];
+    GetClassNameW(window, className, 32);
+    if (std::wstring(className) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+    wchar_t caption[256];
+    GetWindowTextW(window, caption, 256);
+    wchar_t text[4096] = L"";
+    GetDlgItemTextW(window, 0xFFFF, text, 4096);
+    activeWatcher->boxes.push_back({Narrow(caption), Narrow(text)});
+    PostMessageW(window, WM_COMMAND, IDOK, 0);
+    return TRUE;
+}
+
+}  // namespace
+
+StartupState startup;
+
+namespace {
+std::vector<std::function<void()>> probes;
+constexpr UINT kProbeMessage = WM_APP + 7;
+
+LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kProbeMessage) {
+        probes.at(wParam)();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+}  // namespace
+
+void PostProbe(const std::function<void()>& probe) {
+    static HWND window = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = ProbeProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"TestProbe";
+        RegisterClassW(&windowClass);
+        return CreateWindowExW(0, L"TestProbe", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                               nullptr);
+    }();
+    probes.push_back(probe);
+    PostMessageW(window, kProbeMessage, probes.size() - 1, 0);
+}
+
+HWND ShowPatternDesktop() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = PatternProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"TestPatternDesktop";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, L"TestPatternDesktop", L"TestPattern", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    UpdateWindow(window);
+    GdiFlush();
+    return window;
+}
+
+ExceptionRecorder::ExceptionRecorder() : previous_(Application->OnException) {
+    Application->OnException = [this](const Exception& e) { messages.push_back(e.Message()); };
+}
+
+ExceptionRecorder::~ExceptionRecorder() { Application->OnException = previous_; }
+
+MessageBoxWatcher::MessageBoxWatcher() : timer_(SetTimer(nullptr, 0, 30, &MessageBoxWatcher::Tick)) {
+    activeWatcher = this;
+}
+
+MessageBoxWatcher::~MessageBoxWatcher() {
+    KillTimer(nullptr, timer_);
+    activeWatcher = nullptr;
+}
+
+void CALLBACK MessageBoxWatcher::Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (activeWatcher != nullptr) EnumThreadWindows(GetCurrentThreadId(), CloseBox, 0);
+}
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+std::string ClipboardText() {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return "<clipboard busy>";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = Narrow(wide);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}

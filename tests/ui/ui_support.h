@@ -1,0 +1,64 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "notations.h"
+
+// The colour of desktop pixel (x, y) in the test pattern: every pixel its own colour.
+inline TColorSample PatternColor(int x, int y) {
+    return {static_cast<std::uint8_t>(x & 255), static_cast<std::uint8_t>(y & 255),
+            static_cast<std::uint8_t>((x >> 8 & 15) | (y >> 8 & 15) << 4)};
+}
+
+// A full-screen borderless window painting the pattern: the desktop the snapshot sees (under Wine a
+// capture sees only Wine windows).
+HWND ShowPatternDesktop();
+
+// Records the exceptions the application would show, instead of showing boxes.
+struct ExceptionRecorder {
+    ExceptionRecorder();
+    ~ExceptionRecorder();
+    std::vector<std::string> messages;
+
+private:
+    std::function<void(const Exception&)> previous_;
+};
+
+// Reads and closes the message boxes that open while it lives (a thread timer runs inside their
+// modal loops).
+class MessageBoxWatcher {
+public:
+    struct Box {
+        std::string caption;
+        std::string text;
+    };
+    MessageBoxWatcher();
+    ~MessageBoxWatcher();
+    std::vector<Box> boxes;
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+    UINT_PTR timer_;
+};
+
+// The program right after both forms were made: where the lens stood and what it showed, what the
+// main window showed (the ten readout texts and the swatch colour), and which windows were visible.
+struct StartupState {
+    int lensLeft = 0, lensTop = 0;
+    TColorSample lensCentre, lensAt40;  // lens pixels (32, 32) and (40, 40)
+    std::vector<std::string> readouts;
+    bool mainVisible = true, pickerVisible = true;
+};
+extern StartupState startup;
+
+// A window whose messages run a callback: posted among other messages, it observes the program
+// between them.
+void PostProbe(const std::function<void()>& probe);
+
+// Dispatches what is queued now.
+void Pump();
+std::string ClipboardText();
