@@ -14,7 +14,11 @@ wine_session_start() {
         Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
         WINE_SESSION_XVFB_PID=$!
         local number
-        read -r number <"$fifo"
+        if ! read -r -t 30 number <"$fifo"; then
+            rm -f "$fifo"
+            echo "Xvfb did not start" >&2
+            return 1
+        fi
         rm -f "$fifo"
         export DISPLAY=":$number"
     fi
@@ -24,7 +28,7 @@ wine_session_start() {
         WINE_SESSION_OWN_PREFIX=1
     fi
     trap wine_session_stop EXIT
-    wineboot -i >/dev/null 2>&1 || true
+    timeout 120 wineboot -i >/dev/null 2>&1 || true
     # No window manager runs on a private display: Wine must not wait for one to map or withdraw
     # windows (it would wait two seconds each time the picker closes).
     if [ -n "${WINE_SESSION_XVFB_PID:-}" ]; then
@@ -34,7 +38,10 @@ wine_session_start() {
 }
 
 wine_session_stop() {
-    if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+    if [ -n "${WINEPREFIX:-}" ]; then
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+    fi
     if [ -n "${WINE_SESSION_XVFB_PID:-}" ]; then kill "$WINE_SESSION_XVFB_PID" 2>/dev/null || true; fi
     if [ -n "${WINE_SESSION_OWN_PREFIX:-}" ] && [ -n "${WINEPREFIX:-}" ]; then rm -rf "$WINEPREFIX"; fi
 }

@@ -2,6 +2,8 @@
 # The scenarios trust what they see through the test pattern, the screenshots, inspect.exe and
 # the clipboard bridge between Wine and X. This one checks those instruments against one another
 # and against Wine's own notepad, so that a failing scenario points at Tintorel and not at them.
+# Some functions here are only called through e2e_wait_for and e2e_expect.
+# shellcheck source-path=SCRIPTDIR source=lib.sh disable=SC2119,SC2317
 source "$(dirname "$0")/lib.sh"
 e2e_begin TEST_PATTERN_EXE INSPECT_EXE
 
@@ -115,6 +117,7 @@ e2e_window_tree "$notepad_title" "$E2E_WORK/notepad-tree.txt" || e2e_die "inspec
 read -r edit_x edit_y < <(awk -F'\t' '$1 == 1 && $2 == "Edit" { print int($4 + $6 / 2), int($5 + $7 / 2) }' \
     "$E2E_WORK/notepad-tree.txt") || true
 [ -n "${edit_x:-}" ] || e2e_die "no edit window under notepad: $(cat "$E2E_WORK/notepad-tree.txt")"
+# shellcheck disable=SC2016 # an awk program, expanded by awk
 e2e_expect "notepad's window and its edit child are in one tree, the edit inside" awk -F'\t' '
     NR == 1 { left = $4; top = $5; right = $4 + $6; bottom = $5 + $7 }
     $1 == 1 && $2 == "Edit" { inside = $4 >= left && $5 >= top && $4 + $6 <= right && $5 + $7 <= bottom }

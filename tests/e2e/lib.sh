@@ -35,10 +35,6 @@ e2e_die() {
     exit 1
 }
 
-e2e_pass() {
-    E2E_CHECKS=$((E2E_CHECKS + 1))
-}
-
 # e2e_expect_eq WHAT EXPECTED ACTUAL
 e2e_expect_eq() {
     E2E_CHECKS=$((E2E_CHECKS + 1))
@@ -79,10 +75,12 @@ e2e_require_env() {
 e2e_start_watchdog() {
     local seconds="$1" main="$$"
     (
+        local self="$BASHPID"
         trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
         sleep "$seconds" &
         sleeper=$!
-        if wait "$sleeper"; then
+        # Only while the scenario is still this watchdog's parent: its pid may since be another's.
+        if wait "$sleeper" && [ "$(ps -o ppid= -p "$self" | tr -d ' ')" = "$main" ]; then
             printf 'ABORT: the scenario ran for %s s, its deadline\n' "$seconds" >&2
             kill -TERM "$main"
         fi
@@ -120,16 +118,22 @@ e2e_begin() {
     e2e_require_env "$@"
     # What the outer test run exported belongs to it: this scenario must neither draw on that
     # display nor, on its way out, stop that Wine server.
+    local outer_display="${DISPLAY:-}"
     unset DISPLAY WINEPREFIX TINTOREL_KEEP_DISPLAY TINTOREL_KEEP_PREFIX
-    E2E_WORK="$(mktemp -d /tmp/tintorel-e2e.XXXXXX)"
     trap e2e_cleanup EXIT
     trap 'exit 124' TERM INT
     e2e_start_watchdog "${E2E_DEADLINE:-150}"
-    # shellcheck source=../../scripts/lib/wine-session.sh
+    # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/wine-session.sh
     source "$TINTOREL_ROOT/scripts/lib/wine-session.sh"
+    # It replaces the EXIT trap with its own stop while it runs; ours, put back below, calls that
+    # stop too. Nothing else of this scenario may exist before then.
     wine_session_start "${E2E_SCREEN_WIDTH}x${E2E_SCREEN_HEIGHT}x24"
-    trap e2e_cleanup EXIT  # wine_session_start installs its own; ours calls it
-    if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then e2e_die "no Wine session was started"; fi
+    trap e2e_cleanup EXIT
+    E2E_WORK="$(mktemp -d /tmp/tintorel-e2e.XXXXXX)"
+    if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ] || [ "$DISPLAY" = "$outer_display" ]; then
+        e2e_die "no Wine session of its own was started (display '${DISPLAY:-}', prefix '${WINEPREFIX:-}')"
+    fi
+    e2e_log "$(basename "$0"): display $DISPLAY, Wine prefix $WINEPREFIX"
     # The pointer starts in the middle of the screen, over wherever a centred window lands; keep it
     # in a corner so nothing shows a hover state the scenario did not ask for.
     e2e_pointer_to 1 1
@@ -280,6 +284,7 @@ e2e_start_pattern() {
         second="$(e2e_pattern_colour $((E2E_SCREEN_WIDTH - 1)) $((E2E_SCREEN_HEIGHT - 1)))"
     fi
     e2e_spawn "test_pattern${2:-}" wine "$TEST_PATTERN_EXE" "$@"
+    # shellcheck disable=SC2034 # for the scenarios
     E2E_PATTERN_PID="$E2E_LAST_PID"
     e2e_wait_for 30 e2e_x_window_shown TestPattern || e2e_die "the test pattern window did not appear"
     e2e_wait_for 20 e2e_corners_show pattern-wait "$first" "$second" ||
@@ -290,6 +295,7 @@ e2e_start_pattern() {
 # e2e_start_tintorel: starts the program and waits for its main window; sets E2E_TINTOREL_PID.
 e2e_start_tintorel() {
     e2e_spawn tintorel wine "$TINTOREL_EXE"
+    # shellcheck disable=SC2034 # for the scenarios
     E2E_TINTOREL_PID="$E2E_LAST_PID"
     e2e_wait_window Form1 60 || e2e_die "the main window \"Form1\" did not appear"
 }

@@ -3,6 +3,7 @@
 # centred on the screen, a white swatch, every readout at "0" in its sunken panel, the header in
 # lime and the nine toolbar images, and nothing else on screen. Positions below are relative to
 # the window's top-left corner, at 96 dpi.
+# shellcheck source-path=SCRIPTDIR source=lib.sh disable=SC2119
 source "$(dirname "$0")/lib.sh"
 e2e_begin TINTOREL_EXE TEST_PATTERN_EXE INSPECT_EXE
 
@@ -93,10 +94,14 @@ fi
 
 syscolour() { awk -F'\t' -v n="$1" '$1 == n { print $2, $3, $4 }' "$E2E_WORK/syscolors.txt"; }
 e2e_inspect --syscolors >"$E2E_WORK/syscolors.txt"
-shadow="$(syscolour btnshadow)"
-highlight="$(syscolour btnhighlight)"
-window_text="$(syscolour windowtext)"
-readonly white="255 255 255" lime="0 255 0" panel="82 104 118" readout="38 66 80"
+# The tables below name these colours; they are read through ${!colour}.
+# shellcheck disable=SC2034
+{
+    shadow="$(syscolour btnshadow)"
+    highlight="$(syscolour btnhighlight)"
+    window_text="$(syscolour windowtext)"
+    readonly white="255 255 255" lime="0 255 0" panel="82 104 118" readout="38 66 80"
+}
 
 # pixel_at X Y: the colour at a window-relative point.
 pixel_at() { e2e_pixel main $((left + $1)) $((top + $2)); }
