@@ -1,0 +1,124 @@
+// What Tintorel.exe declares about itself, read back from the built executable.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "text.h"
+
+namespace {
+
+// The executable under test, named by ctest as a Unix path that Wine shows on drive Z:.
+std::wstring ExecutablePath() {
+    const char* path = std::getenv("TINTOREL_EXE");
+    if (path == nullptr) return {};
+    std::wstring wide = Widen(path);
+    if (!wide.empty() && wide[0] == L'/') wide = L"Z:" + wide;
+    for (wchar_t& c : wide)
+        if (c == L'/') c = L'\\';
+    return wide;
+}
+
+class Executable : public testing::Test {
+protected:
+    void SetUp() override {
+        path_ = ExecutablePath();
+        if (path_.empty()) GTEST_SKIP() << "TINTOREL_EXE is not set";
+        module_ = LoadLibraryExW(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(module_, nullptr);
+    }
+    void TearDown() override {
+        if (module_ != nullptr) FreeLibrary(module_);
+    }
+    std::string Resource(LPCWSTR name, LPCWSTR type) {
+        HRSRC found = FindResourceW(module_, name, type);
+        if (found == nullptr) return {};
+        auto* data = static_cast<const char*>(LockResource(LoadResource(module_, found)));
+        return std::string(data, SizeofResource(module_, found));
+    }
+    std::wstring path_;
+    HMODULE module_ = nullptr;
+};
+
+TEST_F(Executable, ManifestAsksForPerMonitorDpiCommonControls6AndAsInvoker) {
+    const std::string manifest = Resource(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    const char* required[] = {
+        ">true/pm</dpiAware>",
+        ">PerMonitor</dpiAwareness>",
+        "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+        "publicKeyToken=\"6595b64144ccf1df\"",
+        "level=\"asInvoker\" uiAccess=\"false\"",
+        "{e2011457-1546-43c5-a5fe-008deee3d3f0}",  // Vista
+        "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // 7
+        "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // 8
+        "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // 8.1
+        "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // 10
+    };
+    for (const char* text : required) EXPECT_NE(manifest.find(text), std::string::npos) << text;
+}
+
+TEST_F(Executable, VersionBlockNamesTintorel100InUsEnglish1252) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path_.c_str(), &ignored);
+    ASSERT_GT(size, 0u);
+    std::string block(size, '\0');
+    ASSERT_TRUE(GetFileVersionInfoW(path_.c_str(), 0, size, block.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u);
+    EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
+    EXPECT_EQ(fixed->dwFileOS, DWORD{VOS__WINDOWS32});
+    WORD* translation = nullptr;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
+    ASSERT_EQ(length, 4u);
+    EXPECT_EQ(translation[0], 0x0409);
+    EXPECT_EQ(translation[1], 0x04E4);
+    auto value = [&](const wchar_t* name) {
+        wchar_t* text = nullptr;
+        UINT chars = 0;
+        const std::wstring query = std::wstring(L"\\StringFileInfo\\040904E4\\") + name;
+        if (!VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &chars)) return std::string("<none>");
+        return Narrow(text);
+    };
+    EXPECT_EQ(value(L"FileDescription"), "Tintorel");
+    EXPECT_EQ(value(L"FileVersion"), "1.0.0.0");
+    EXPECT_EQ(value(L"ProductName"), "Tintorel");
+    EXPECT_EQ(value(L"ProductVersion"), "1.0.0.0");
+    const std::string programId = value(L"ProgramID");
+    ASSERT_GT(programId.size(), 9u);
+    EXPECT_EQ(programId.substr(programId.size() - 9), ".Tintorel");
+    EXPECT_EQ(value(L"CompanyName"), "<none>");
+}
+
+#pragma pack(push, 2)
+struct IconGroupEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bitCount;
+    DWORD bytes;
+    WORD id;
+};
+#pragma pack(pop)
+
+TEST_F(Executable, MainIconHoldsSixSizesAt32Bits) {
+    const std::string group = Resource(L"MAINICON", MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    ASSERT_GE(group.size(), 6u);
+    const WORD count = *reinterpret_cast<const WORD*>(group.data() + 4);
+    ASSERT_EQ(count, 6);
+    ASSERT_EQ(group.size(), 6u + count * sizeof(IconGroupEntry));
+    std::vector<int> sizes;
+    for (int i = 0; i < count; ++i) {
+        const auto* entry = reinterpret_cast<const IconGroupEntry*>(group.data() + 6 + i * sizeof(IconGroupEntry));
+        sizes.push_back(entry->width == 0 ? 256 : entry->width);
+        EXPECT_EQ(entry->bitCount, 32);
+    }
+    std::sort(sizes.rbegin(), sizes.rend());
+    EXPECT_EQ(sizes, (std::vector<int>{256, 128, 64, 48, 32, 16}));
+}
+
+}  // namespace
