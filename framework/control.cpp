@@ -69,12 +69,18 @@ TControl::~TControl() = default;
 
 void TControl::SetBounds(int left, int top, int width, int height) {
     if (left == left_ && top == top_ && width == width_ && height == height_) return;
-    Invalidate();
+    const RECT before = BoundsRect();
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
-    Invalidate();
+    // One repaint of the area it left and the area it takes.
+    if (HWND window = PaintWindow()) {
+        const RECT after = BoundsRect();
+        RECT both;
+        UnionRect(&both, &before, &after);
+        InvalidateRect(window, &both, TRUE);
+    }
 }
 
 void TControl::SetCaption(const std::string& caption) {

@@ -1,7 +1,5 @@
 #include "Unit1.h"
 
-#include <shellapi.h>
-
 #include "Unit2.h"
 #include "help.h"
 #include "notations.h"
@@ -11,7 +9,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 constexpr WPARAM kMoveByCaption = 0xF012;  // SC_MOVE plus the caption hit-test code
-constexpr INT_PTR kShellStartFailed = 32;  // ShellExecute answers 32 or less on failure
 }  // namespace
 
 const FormBindings& TForm1::Bindings() const {
@@ -87,14 +84,7 @@ void TForm1::ToolButton5Click(TObject*) { CopyNotation(CopyCommand::CppDelphi); 
 
 void TForm1::ToolButton6Click(TObject*) {
     ShowMessage(kHelpText);
-    const std::wstring path = Widen(HelpPagePath(RepCourant));
-    const std::wstring parameters = Widen(HelpBrowserParameters(HelpPagePath(RepCourant)));
-    auto started = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", L"iexplore.exe", parameters.c_str(), L"", SW_SHOWNORMAL));
-    // Without that browser, the page opens in whatever the system opens .html files with.
-    if (started <= kShellStartFailed)
-        started = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, L"", SW_SHOWNORMAL));
-    if (started <= kShellStartFailed) ShowMessage(kHelpStartFailure);
+    if (!OpenHelpPage(RepCourant)) ShowMessage(kHelpStartFailure);
 }
 
 void TForm1::DragWindow() {
@@ -106,7 +96,7 @@ void TForm1::Label3MouseDown(TObject*, TMouseButton, TShiftState, int, int) { Dr
 void TForm1::ToolButton7MouseDown(TObject*, TMouseButton, TShiftState, int, int) { DragWindow(); }
 
 void TForm1::ToolButton8Click(TObject*) {
-    ShellExecuteW(Handle(), L"open", kWebSiteAddress, L"", L"", SW_SHOWNORMAL);
+    StartWithShell(Handle(), kWebSiteAddress, L"");  // the answer is not looked at
 }
 
 void TForm1::ToolButton1Click(TObject*) { Application->Terminate(); }

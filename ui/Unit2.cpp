@@ -47,8 +47,12 @@ void TForm2::CaptureSnapshot() {
 
 void TForm2::RenderLens(int x, int y) {
     const LensOrigin origin = ::RenderLens(ImgArPlan->Picture.View(), ImgZoom->Picture.View(), x, y);
-    ImgZoom->Invalidate();
-    ImgZoom->SetBounds(Saturate(origin.left), Saturate(origin.top), ImgZoom->Width(), ImgZoom->Height());
+    const int left = Saturate(origin.left), top = Saturate(origin.top);
+    if (left == ImgZoom->Left() && top == ImgZoom->Top()) {
+        ImgZoom->Invalidate();  // new pixels in the same place
+    } else {
+        ImgZoom->SetBounds(left, top, ImgZoom->Width(), ImgZoom->Height());
+    }
     if (Handle() != nullptr && Showing()) UpdateWindow(Handle());
 }
 

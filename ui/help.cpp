@@ -1,5 +1,24 @@
 #include "help.h"
 
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "text.h"
+
+namespace {
+
+constexpr long long kShellStartFailed = 32;  // the shell answers 32 or less on failure
+
+long long ShellExecuteOpen(void* owner, const wchar_t* file, const wchar_t* parameters) {
+    return reinterpret_cast<INT_PTR>(
+        ShellExecuteW(static_cast<HWND>(owner), L"open", file, parameters, L"", SW_SHOWNORMAL));
+}
+
+}  // namespace
+
+ShellStart StartWithShell = &ShellExecuteOpen;
+
 const char* const kHelpText =
     "Vous pouvez aussi utiliser les touches du clavier.\n\n"
     "Cliquer sur le bouton: <Chercher> pour choisir la couleur du point \xC3\xA9" "cran.\n\n"
@@ -14,3 +33,10 @@ const wchar_t* const kWebSiteAddress = L"https://www.tintorel.fr/";
 std::string HelpPagePath(const std::string& directory) { return directory + "\\Tintorel.html"; }
 
 std::string HelpBrowserParameters(const std::string& helpPath) { return "\"" + helpPath + "\""; }
+
+bool OpenHelpPage(const std::string& directory) {
+    const std::wstring path = Widen(HelpPagePath(directory));
+    const std::wstring parameters = Widen(HelpBrowserParameters(HelpPagePath(directory)));
+    if (StartWithShell(nullptr, L"iexplore.exe", parameters.c_str()) > kShellStartFailed) return true;
+    return StartWithShell(nullptr, path.c_str(), nullptr) > kShellStartFailed;
+}

@@ -99,3 +99,101 @@ TEST(Commands, HelpPathIsTheDirectoryFollowedByTheHelpPageQuotedForTheBrowser) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* const kHelpBox =
+    "Vous pouvez aussi utiliser les touches du clavier.\n\n"
+    "Cliquer sur le bouton: <Chercher> pour choisir la couleur du point \xC3\xA9" "cran.\n\n"
+    "Utiliser les touches <Enter> pour choisir et <Esc> pour annuler.\n\n"
+    "Les fl\xC3\xAA" "ches ainsi que Home, End, PgUp, PgDn pour vous d\xC3\xA9placer.\n\n"
+    "Copier la couleur trouv\xC3\xA9" "e en cliquant sur: (Copie Rvb, Html, Hexa, C++'.";
+
+// "Aide" and "Site Internet" with the shell replaced by a recorder that answers as told: what they
+// asked to start, and the boxes shown.
+struct ShellCall {
+    bool owned;
+    std::string file, parameters;
+    bool operator==(const ShellCall&) const = default;
+};
+std::vector<ShellCall> shellCalls;
+std::vector<long long> shellAnswers;  // one per call; success when none is left
+
+long long RecordShellStart(void* owner, const wchar_t* file, const wchar_t* parameters) {
+    shellCalls.push_back({owner != nullptr, Narrow(file), parameters ? Narrow(parameters) : "<null>"});
+    if (shellAnswers.empty()) return 42;
+    const long long answer = shellAnswers.front();
+    shellAnswers.erase(shellAnswers.begin());
+    return answer;
+}
+
+class Shell : public testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = StartWithShell;
+        StartWithShell = &RecordShellStart;
+        shellCalls.clear();
+        shellAnswers.clear();
+        Form1->Show();
+        Pump();
+    }
+    void TearDown() override { StartWithShell = saved_; }
+    std::vector<MessageBoxWatcher::Box> ClickHelp() {
+        MessageBoxWatcher watcher;
+        Form1->ToolButton6Click(nullptr);
+        return watcher.boxes;
+    }
+    std::string Page() const { return HelpPagePath(Form1->WorkingDirectory()); }
+    ShellStart saved_ = nullptr;
+};
+
+TEST_F(Shell, HelpShowsItsTextThenStartsTheBrowserOnTheQuotedPageEachTime) {
+    for (int click = 1; click <= 2; ++click) {
+        const auto boxes = ClickHelp();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "ui_tests");
+        EXPECT_EQ(boxes[0].text, kHelpBox);
+    }
+    const ShellCall browser{false, "iexplore.exe", "\"" + Page() + "\""};
+    EXPECT_EQ(shellCalls, (std::vector<ShellCall>{browser, browser}));
+}
+
+TEST_F(Shell, WithoutTheBrowserThePageOpensWithTheSystemHandlerAndOnlyATotalFailureIsTold) {
+    const struct {
+        std::vector<long long> answers;
+        std::size_t calls;
+        bool told;
+    } cases[] = {
+        {{2}, 2, false},      // no browser; the .html handler starts
+        {{32, 31}, 2, true},  // neither starts: 32 or less is a failure
+        {{33}, 1, false},     // the browser starts
+    };
+    for (const auto& c : cases) {
+        shellCalls.clear();
+        shellAnswers = c.answers;
+        const auto boxes = ClickHelp();
+        ASSERT_EQ(boxes.size(), c.told ? 2u : 1u);
+        EXPECT_EQ(boxes[0].text, kHelpBox);
+        if (c.told) {
+            EXPECT_EQ(boxes[1].caption, "ui_tests");
+            EXPECT_EQ(boxes[1].text, "Impossible de lancer InternetExplorer.");
+        }
+        ASSERT_EQ(shellCalls.size(), c.calls);
+        if (c.calls == 2) {
+            EXPECT_EQ(shellCalls[1], (ShellCall{false, Page(), "<null>"}));
+        }
+    }
+}
+
+TEST_F(Shell, WebSiteOpensOneFixedAddressOwnedByTheMainWindowWhateverTheAnswer) {
+    shellAnswers = {2};
+    MessageBoxWatcher watcher;
+    Form1->ToolButton8Click(nullptr);
+    EXPECT_TRUE(watcher.boxes.empty());
+    ASSERT_EQ(shellCalls.size(), 1u);
+    EXPECT_TRUE(shellCalls[0].owned);
+    EXPECT_EQ(shellCalls[0].file.rfind("https://", 0), 0u);
+    EXPECT_EQ(shellCalls[0].parameters, "");
+}
+
+}  // namespace

@@ -3,28 +3,17 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "text.h"
+#include "ui_support.h"
 
 namespace {
-
-// The executable under test, named by ctest as a Unix path that Wine shows on drive Z:.
-std::wstring ExecutablePath() {
-    const char* path = std::getenv("TINTOREL_EXE");
-    if (path == nullptr) return {};
-    std::wstring wide = Widen(path);
-    if (!wide.empty() && wide[0] == L'/') wide = L"Z:" + wide;
-    for (wchar_t& c : wide)
-        if (c == L'/') c = L'\\';
-    return wide;
-}
 
 class Executable : public testing::Test {
 protected:
     void SetUp() override {
-        path_ = ExecutablePath();
+        path_ = WindowsPathFromEnvironment("TINTOREL_EXE");
         if (path_.empty()) GTEST_SKIP() << "TINTOREL_EXE is not set";
         module_ = LoadLibraryExW(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_NE(module_, nullptr);

@@ -2,6 +2,8 @@
 
 #include "text.h"
 
+#include <cstdlib>
+
 namespace {
 
 LRESULT CALLBACK PatternProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -125,4 +127,14 @@ std::string ClipboardText() {
     }
     CloseClipboard();
     return text;
+}
+
+std::wstring WindowsPathFromEnvironment(const char* variable) {
+    const char* path = std::getenv(variable);
+    if (path == nullptr) return {};
+    std::wstring wide = Widen(path);
+    if (!wide.empty() && wide[0] == L'/') wide = L"Z:" + wide;
+    for (wchar_t& c : wide)
+        if (c == L'/') c = L'\\';
+    return wide;
 }

@@ -59,6 +59,10 @@ extern StartupState startup;
 // between them.
 void PostProbe(const std::function<void()>& probe);
 
+// The Windows path (on drive Z:) of a Unix path that ctest names in an environment variable; empty
+// when the variable is not set.
+std::wstring WindowsPathFromEnvironment(const char* variable);
+
 // Dispatches what is queued now.
 void Pump();
 std::string ClipboardText();
