@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 void InvertBytes(std::uint8_t* p, std::size_t n) {
@@ -62,16 +66,24 @@ struct BlockStarts {
     }
 };
 
-// Writes `count` copies of one pixel. Runs of up to eight pixels are written as one 24-byte
-// pattern; when `mayOverrun` the pattern may spill past the run, into pixels the next run writes.
+// Writes `count` copies of one pixel. When `mayOverrun`, the run may spill up to 8 bytes past its
+// end, into pixels that the next run writes afterwards: runs of up to eight pixels then take two
+// 16-byte stores of the pixel repeated (16 is not a multiple of 3, but 15 is, so the second store
+// starts on a pixel boundary with the same pattern).
 void FillRun(std::uint8_t* out, const std::uint8_t* pixel, int count, bool mayOverrun) {
+#if defined(__SSE2__)
     if (count <= 8 && mayOverrun) {
         const std::uint64_t v = std::uint64_t{pixel[0]} | std::uint64_t{pixel[1]} << 8 | std::uint64_t{pixel[2]} << 16;
-        const std::uint64_t words[3] = {v | v << 24 | v << 48, v >> 16 | v << 8 | v << 32 | v << 56,
-                                        v >> 8 | v << 16 | v << 40};
-        std::memcpy(out, words, sizeof words);
+        const std::uint64_t low = v | v << 24 | v << 48;             // pattern bytes 0 to 7
+        const std::uint64_t high = v >> 16 | v << 8 | v << 32 | v << 56;  // pattern bytes 8 to 15
+        const __m128i pattern = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pattern);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 15), pattern);
         return;
     }
+#else
+    (void)mayOverrun;
+#endif
     for (; count > 0; --count, out += 3) std::memcpy(out, pixel, 3);
 }
 
@@ -118,7 +130,7 @@ LensOrigin RenderLens(const ImageView& snapshot, const ImageView& lens, std::int
         std::uint8_t* first = lens.Pixel(0, rows.starts[row]);
         for (int col = 0; col < kLensBlock; ++col) {
             const int begin = columns.starts[col];
-            FillRun(first + begin * 3, block[row][col], columns.starts[col + 1] - begin, begin + 8 <= lens.width);
+            FillRun(first + begin * 3, block[row][col], columns.starts[col + 1] - begin, (begin + 11) * 3 <= lens.width * 3);
         }
         if (sidesInTemplate) {
             InvertBytes(first, 3);

@@ -161,7 +161,11 @@ void TForm::Show() {
 
 void TForm::Hide() {
     Visible = false;
+    // A modal form hiding itself gives the main form back its input first, so the activation goes
+    // to it rather than to another program's window.
+    if (modalOwner_ != nullptr) EnableWindow(modalOwner_, TRUE);
     ShowWindow(Handle(), SW_HIDE);
+    if (modalOwner_ != nullptr) SetActiveWindow(modalOwner_);
 }
 
 int TForm::ShowModal() {
@@ -169,15 +173,15 @@ int TForm::ShowModal() {
     TForm* mainForm = Application->MainForm();
     HWND disabled = mainForm != nullptr && mainForm != this ? mainForm->Handle() : nullptr;
     if (disabled != nullptr) EnableWindow(disabled, FALSE);
+    modalOwner_ = disabled;
     modalResult_ = mrNone;
     Show();
     SetFocus(Handle());
     while (modalResult_ == mrNone && Application->HandleMessage()) {
     }
-    // Enable the main form before hiding, so activation returns to it rather than to another program.
+    if (Showing()) Hide();
     if (disabled != nullptr) EnableWindow(disabled, TRUE);
-    Hide();
-    if (disabled != nullptr) SetActiveWindow(disabled);
+    modalOwner_ = nullptr;
     if (Application->Terminated()) PostQuitMessage(0);  // the nested loop took the quit message
     if (modalResult_ == mrNone) modalResult_ = mrCancel;
     return modalResult_;

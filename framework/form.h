@@ -72,6 +72,7 @@ private:
 
     std::wstring className_;
     int modalResult_ = mrNone;
+    HWND modalOwner_ = nullptr;  // the main form, disabled while this form is modal
     bool shownOnce_ = false;
     bool activatedOnce_ = false;
     std::vector<std::unique_ptr<TComponent>> components_;

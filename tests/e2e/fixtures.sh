@@ -7,27 +7,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin TEST_PATTERN_EXE INSPECT_EXE
 
-# The test pattern computed here, byte for byte as a raw RGB screenshot reads it.
-write_expected_pattern() {
-    LC_ALL=C awk -v w="$E2E_SCREEN_WIDTH" -v h="$E2E_SCREEN_HEIGHT" 'BEGIN {
-        for (i = 0; i < 256; i++) c[i] = sprintf("%c", i)
-        for (y = 0; y < h; y++) {
-            row = ""
-            for (x = 0; x < w; x++)
-                row = row c[x % 256] c[y % 256] c[int(x / 256) % 16 + (int(y / 256) % 16) * 16]
-            printf "%s", row
-        }
-    }' >"$1"
-}
-
-write_expected_solid() {
-    LC_ALL=C awk -v w="$E2E_SCREEN_WIDTH" -v h="$E2E_SCREEN_HEIGHT" -v r="$2" -v g="$3" -v b="$4" 'BEGIN {
-        pixel = sprintf("%c%c%c", r, g, b)
-        for (x = 0; x < w; x++) row = row pixel
-        for (y = 0; y < h; y++) printf "%s", row
-    }' >"$1"
-}
-
 # expect_screen WHAT SHOT EXPECTED.rgb: every pixel of the screenshot as expected.
 expect_screen() {
     E2E_CHECKS=$((E2E_CHECKS + 1))
@@ -47,7 +26,7 @@ expect_screen() {
 e2e_start_pattern
 pattern_pid="$E2E_PATTERN_PID"
 e2e_screenshot pattern
-write_expected_pattern "$E2E_WORK/expected-pattern.rgb"
+e2e_write_pattern "$E2E_WORK/expected-pattern.rgb"
 expect_screen "the whole test pattern" pattern "$E2E_WORK/expected-pattern.rgb"
 
 # A few points written out by hand, in case the two computations above share a mistake: corners,
@@ -85,13 +64,21 @@ e2e_expect_eq "inspect.exe's status for a missing window" 1 "$status"
 
 e2e_start_pattern --solid 123456
 e2e_screenshot solid
-write_expected_solid "$E2E_WORK/expected-solid.rgb" 18 52 86
+e2e_write_solid "$E2E_WORK/expected-solid.rgb" 18 52 86
 expect_screen "the flat desktop" solid "$E2E_WORK/expected-solid.rgb"
 e2e_stop "$E2E_PATTERN_PID"
 e2e_expect "the pattern shows again once the flat desktop has gone" \
     e2e_wait_for 20 e2e_corners_show uncovered "$(e2e_pattern_colour 0 0)" "$(e2e_pattern_colour 1279 799)"
 e2e_screenshot uncovered
 expect_screen "the whole test pattern, uncovered" uncovered "$E2E_WORK/expected-pattern.rgb"
+
+# The same window turned flat where it stands, as the picker scenario changes the desktop.
+e2e_repaint_pattern 654321
+e2e_screenshot repainted
+e2e_write_solid "$E2E_WORK/expected-repainted.rgb" 101 67 33
+expect_screen "the pattern window repainted flat" repainted "$E2E_WORK/expected-repainted.rgb"
+e2e_expect_eq "visible top-level windows titled TestPattern after the repaint" 1 \
+    "$(e2e_inspect --windows | awk -F'\t' '$3 == "TestPattern" && $10 == 1' | wc -l)"
 
 # --- Texts and the clipboard, both ways, with characters beyond ASCII ---------------------------
 # xdotool types ASCII reliably but may lose a character it has to map to a spare key first, so the
@@ -113,6 +100,8 @@ notepad_shown() {
     [ -n "$notepad_title" ]
 }
 e2e_wait_for 30 notepad_shown || e2e_die "notepad did not appear"
+notepad_has_keyboard() { [ "$(e2e_foreground_title)" = "$notepad_title" ]; }
+e2e_expect "inspect.exe names notepad as the window with the keyboard" e2e_wait_for 10 notepad_has_keyboard
 e2e_window_tree "$notepad_title" "$E2E_WORK/notepad-tree.txt" || e2e_die "inspect.exe does not find \"$notepad_title\""
 read -r edit_x edit_y < <(awk -F'\t' '$1 == 1 && $2 == "Edit" { print int($4 + $6 / 2), int($5 + $7 / 2) }' \
     "$E2E_WORK/notepad-tree.txt") || true

@@ -5,7 +5,8 @@
 # is ended: its programs by pid, then its Wine server and its Xvfb (scripts/lib/wine-session.sh).
 #
 # The environment gives (tests/e2e/CMakeLists.txt sets them):
-#   TINTOREL_EXE, TEST_PATTERN_EXE, INSPECT_EXE   the Windows programs, as Linux paths
+#   TINTOREL_EXE, TEST_PATTERN_EXE, INSPECT_EXE,
+#   RECORDER_EXE                                  the Windows programs, as Linux paths
 #   TINTOREL_ROOT                                 the source tree
 #   E2E_DEADLINE                                  seconds after which the scenario stops itself
 #   E2E_KEEP_WORK=1                               keep the screenshots and logs for a look afterwards
@@ -150,11 +151,28 @@ e2e_finish() {
 
 # e2e_spawn NAME COMMAND...: runs in the background, output in $E2E_WORK/NAME.log; sets E2E_LAST_PID.
 e2e_spawn() {
-    local name="$1"
-    shift
-    (cd "$E2E_WORK" && exec "$@") >"$E2E_WORK/$name.log" 2>&1 &
+    e2e_spawn_in "$E2E_WORK" "$@"
+}
+
+# e2e_spawn_in DIRECTORY NAME COMMAND...: the same, started in that working directory.
+e2e_spawn_in() {
+    local directory="$1" name="$2"
+    shift 2
+    (cd "$directory" && exec "$@") >"$E2E_WORK/$name.log" 2>&1 &
     E2E_LAST_PID=$!
     E2E_PIDS+=("$E2E_LAST_PID")
+}
+
+# e2e_wait_exit PID SECONDS: until a program this scenario started has ended; returns its status,
+# or 124 if it still runs.
+e2e_wait_exit() {
+    local end=$((SECONDS + $2)) status=0
+    while kill -0 "$1" 2>/dev/null; do
+        if [ "$SECONDS" -ge "$end" ]; then return 124; fi
+        sleep 0.2
+    done
+    wait "$1" || status=$?
+    return "$status"
 }
 
 # e2e_stop PID: ends one program this scenario started.
@@ -225,13 +243,13 @@ e2e_pixel() {
     od -An -tu1 -v -j "$offset" -N3 "$E2E_WORK/$1.rgb" | awk '{ print $1, $2, $3 }'
 }
 
-# e2e_region NAME X Y WIDTH HEIGHT: one line "x y R G B" per pixel of a screen rectangle.
+# e2e_region NAME X Y WIDTH HEIGHT: one line "x y R G B" per pixel of a screen rectangle, row by
+# row. The rectangle must lie on the screen.
 e2e_region() {
-    local name="$1" left="$2" top="$3" width="$4" height="$5" row
-    for ((row = top; row < top + height; row++)); do
-        od -An -tu1 -v -w3 -j $(((row * E2E_SCREEN_WIDTH + left) * 3)) -N $((width * 3)) "$E2E_WORK/$name.rgb" |
-            awk -v x="$left" -v y="$row" '{ print x + NR - 1, y, $1, $2, $3 }'
-    done
+    timeout 30 convert -size "${E2E_SCREEN_WIDTH}x${E2E_SCREEN_HEIGHT}" -depth 8 "rgb:$E2E_WORK/$1.rgb" \
+        -crop "$4x$5+$2+$3" +repage -depth 8 rgb:- |
+        od -An -tu1 -v -w3 |
+        awk -v x="$2" -v y="$3" -v w="$4" '{ n = NR - 1; print x + n % w, y + int(n / w), $1, $2, $3 }'
 }
 
 # e2e_count_colour NAME X Y WIDTH HEIGHT "R G B": how many pixels of the rectangle have that colour.
@@ -264,6 +282,28 @@ e2e_pattern_colour() {
     echo "$(($1 & 255)) $(($2 & 255)) $(((($1 >> 8) & 15) | ((($2 >> 8) & 15) << 4)))"
 }
 
+# e2e_write_pattern FILE: the whole test pattern, byte for byte as a raw RGB screenshot reads it.
+e2e_write_pattern() {
+    LC_ALL=C awk -v w="$E2E_SCREEN_WIDTH" -v h="$E2E_SCREEN_HEIGHT" 'BEGIN {
+        for (i = 0; i < 256; i++) c[i] = sprintf("%c", i)
+        for (y = 0; y < h; y++) {
+            row = ""
+            for (x = 0; x < w; x++)
+                row = row c[x % 256] c[y % 256] c[int(x / 256) % 16 + (int(y / 256) % 16) * 16]
+            printf "%s", row
+        }
+    }' >"$1"
+}
+
+# e2e_write_solid FILE R G B: a flat screen of one colour, the same way.
+e2e_write_solid() {
+    LC_ALL=C awk -v w="$E2E_SCREEN_WIDTH" -v h="$E2E_SCREEN_HEIGHT" -v r="$2" -v g="$3" -v b="$4" 'BEGIN {
+        pixel = sprintf("%c%c%c", r, g, b)
+        for (x = 0; x < w; x++) row = row pixel
+        for (y = 0; y < h; y++) printf "%s", row
+    }' >"$1"
+}
+
 # e2e_corners_show NAME "R G B" "R G B": a new screenshot whose top-left and bottom-right pixels
 # have these colours.
 e2e_corners_show() {
@@ -292,10 +332,182 @@ e2e_start_pattern() {
             "$(e2e_pixel pattern-wait $((E2E_SCREEN_WIDTH - 1)) $((E2E_SCREEN_HEIGHT - 1))), expected $first and $second"
 }
 
-# e2e_start_tintorel: starts the program and waits for its main window; sets E2E_TINTOREL_PID.
+# e2e_repaint_pattern RRGGBB: the desktop shown turns that flat colour where it stands, behind
+# whatever is in front of it; waits until it is painted.
+e2e_repaint_pattern() {
+    local colour
+    colour="$(printf '%d %d %d' "0x${1:0:2}" "0x${1:2:2}" "0x${1:4:2}")"
+    timeout 30 wine "$TEST_PATTERN_EXE" --repaint "$1" >>"$E2E_WORK/test_pattern-repaint.log" 2>&1 ||
+        e2e_die "no pattern window took the new colour $1"
+    e2e_wait_for 20 e2e_corners_show pattern-wait "$colour" "$colour" || e2e_die "the desktop did not turn $1"
+}
+
+# e2e_start_tintorel [DIRECTORY]: starts the program, in that working directory or the scenario's,
+# and waits for its main window; sets E2E_TINTOREL_PID.
 e2e_start_tintorel() {
-    e2e_spawn tintorel wine "$TINTOREL_EXE"
+    e2e_spawn_in "${1:-$E2E_WORK}" tintorel wine "$TINTOREL_EXE"
     # shellcheck disable=SC2034 # for the scenarios
     E2E_TINTOREL_PID="$E2E_LAST_PID"
     e2e_wait_window Form1 60 || e2e_die "the main window \"Form1\" did not appear"
+}
+
+# --- The main window and the picker ---------------------------------------------------------------
+# Places are relative to the main window's top-left corner; the window can be dragged, so it is
+# looked up again each time.
+
+# The toolbar's buttons, left to right, 31 × 22 each from (95, 70).
+# shellcheck disable=SC2034 # for the scenarios
+readonly E2E_FIND=0 E2E_COPY_RGB=1 E2E_COPY_HTML=2 E2E_COPY_HEXA=3 E2E_COPY_LITERALS=4 E2E_HELP=5 \
+    E2E_MOVE=6 E2E_WEB_SITE=7 E2E_QUIT=8
+
+# The readout panels: name, x, y, width, height.
+readonly E2E_READOUTS='PR 149 17 28 17
+PV 149 33 28 17
+PB 149 49 28 17
+PHV 225 17 63 17
+PHR 225 33 63 17
+PHB 225 49 63 17
+PC 291 25 83 17
+PC2 291 41 83 17'
+
+# e2e_main_place: sets E2E_MAIN_LEFT and E2E_MAIN_TOP to where the main window is now.
+e2e_main_place() {
+    local line
+    line="$(e2e_inspect Form1 | head -n 1)" || return 1
+    E2E_MAIN_LEFT="$(cut -f 4 <<<"$line")"
+    E2E_MAIN_TOP="$(cut -f 5 <<<"$line")"
+    [ -n "$E2E_MAIN_LEFT" ] && [ -n "$E2E_MAIN_TOP" ]
+}
+
+# e2e_button_centre INDEX: "x y" on the screen of a toolbar button's middle.
+e2e_button_centre() {
+    e2e_main_place || return 1
+    echo $((E2E_MAIN_LEFT + 95 + 31 * $1 + 15)) $((E2E_MAIN_TOP + 81))
+}
+
+# e2e_click_button INDEX: a left click on a toolbar button.
+e2e_click_button() {
+    local x y
+    read -r x y < <(e2e_button_centre "$1") || return 1
+    timeout 10 xdotool mousemove "$x" "$y" click 1
+}
+
+# e2e_readouts FILE: "NAME<tab>TEXT" for each readout panel, in the order of E2E_READOUTS, found by
+# its place in the main window.
+e2e_readouts() {
+    e2e_inspect Form1 >"$E2E_WORK/readouts-tree.txt" || return 1
+    local name x y w h
+    : >"$1"
+    while read -r name x y w h; do
+        # shellcheck disable=SC2016 # an awk program
+        printf '%s\t%s\n' "$name" "$(awk -F'\t' -v x="$x" -v y="$y" -v w="$w" -v h="$h" '
+            NR == 1 { left = $4; top = $5 }
+            NR > 1 && $4 - left == x && $5 - top == y && $6 == w && $7 == h { print $3; exit }' \
+            "$E2E_WORK/readouts-tree.txt")" >>"$1"
+    done <<<"$E2E_READOUTS"
+}
+
+# e2e_foreground_title: the title of the window that has the keyboard.
+e2e_foreground_title() {
+    e2e_inspect --foreground | cut -f 3
+}
+
+# e2e_visible_windows: the titles of the visible top-level windows, from the top down.
+e2e_visible_windows() {
+    e2e_inspect --windows | awk -F'\t' '$10 == 1 && $2 != "tooltips_class32" { print $3 }' | paste -sd,
+}
+
+e2e_picker_shown() { e2e_x_window_shown Form2; }
+e2e_picker_hidden() { ! e2e_x_window_shown Form2; }
+
+# e2e_open_picker: clicks "Chercher" and waits for the picker; says why not if it does not open.
+e2e_open_picker() {
+    if e2e_click_button "$E2E_FIND" && e2e_wait_for 10 e2e_picker_shown; then return 0; fi
+    e2e_log "no picker after a click on \"Chercher\"; visible windows from the top: $(e2e_visible_windows)"
+    return 1
+}
+
+# e2e_lens_mismatches SHOT X Y [R G B]: what differs, around pointer (X, Y) of the screenshot, from
+# the open picker over a snapshot of the test pattern, or of a flat desktop of that colour. The
+# 64 × 64 lens has its top-left corner 32 pixels up and left of the pointer; it shows the 9 × 9
+# snapshot pixels around the pointer enlarged the way a stretch does (lens pixel i shows block
+# pixel i × 9 / 64, so lens pixel 32 shows the pointer's own), black beyond the snapshot, its
+# outline and the square from lens pixel 27 to 36 inverted. Around it, the snapshot itself shows.
+# Prints one line per wrong pixel, the first few only, and nothing when all is right.
+e2e_lens_mismatches() {
+    local px="$2" py="$3" solid="${4:+$4 $5 $6}"
+    local left=$((px - 40)) top=$((py - 40)) right=$((px + 40)) bottom=$((py + 40))
+    if [ "$left" -lt 0 ]; then left=0; fi
+    if [ "$top" -lt 0 ]; then top=0; fi
+    if [ "$right" -gt "$E2E_SCREEN_WIDTH" ]; then right="$E2E_SCREEN_WIDTH"; fi
+    if [ "$bottom" -gt "$E2E_SCREEN_HEIGHT" ]; then bottom="$E2E_SCREEN_HEIGHT"; fi
+    e2e_region "$1" "$left" "$top" $((right - left)) $((bottom - top)) |
+        awk -v px="$px" -v py="$py" -v solid="$solid" -v w="$E2E_SCREEN_WIDTH" -v h="$E2E_SCREEN_HEIGHT" '
+        function snapshot(x, y) {
+            if (x < 0 || y < 0 || x >= w || y >= h) return "0 0 0"
+            if (solid != "") return solid
+            return (x % 256) " " (y % 256) " " (int(x / 256) % 16 + (int(y / 256) % 16) * 16)
+        }
+        function inverse(colour, c) {
+            split(colour, c, " ")
+            return (255 - c[1]) " " (255 - c[2]) " " (255 - c[3])
+        }
+        {
+            i = $1 - (px - 32); j = $2 - (py - 32)
+            if (i >= 0 && i < 64 && j >= 0 && j < 64) {
+                want = snapshot(px - 4 + int(i * 9 / 64), py - 4 + int(j * 9 / 64))
+                outline = i == 0 || i == 63 || j == 0 || j == 63
+                square = ((i == 27 || i == 36) && j >= 27 && j <= 36) || ((j == 27 || j == 36) && i >= 27 && i <= 36)
+                if (outline || square) want = inverse(want)
+                where = sprintf("lens pixel (%d, %d)", i, j)
+            } else {
+                want = snapshot($1, $2)
+                where = "beside the lens"
+            }
+            got = $3 " " $4 " " $5
+            if (got != want && ++wrong <= 3) printf "(%d, %d), %s: %s, expected %s\n", $1, $2, where, got, want
+        }
+        END { if (wrong > 3) printf "%d wrong pixels in all\n", wrong }'
+}
+
+# e2e_outside_lens_mismatches SHOT X Y EXPECTED.rgb: the pixels away from the lens (pointer at X, Y)
+# that differ from the expected screen, the first few only.
+e2e_outside_lens_mismatches() {
+    { cmp -l "$4" "$E2E_WORK/$1.rgb" || true; } |
+        awk -v px="$2" -v py="$3" -v w="$E2E_SCREEN_WIDTH" '{
+            p = int(($1 - 1) / 3); x = p % w; y = int(p / w)
+            if ((x < px - 32 || x >= px + 32 || y < py - 32 || y >= py + 32) && !seen[p]++ && ++wrong <= 3)
+                printf "(%d, %d) away from the lens differs\n", x, y
+        }
+        END { if (wrong > 3) printf "%d pixels away from the lens differ in all\n", wrong }'
+}
+
+# e2e_picker_shows SHOT X Y SNAPSHOT.rgb [R G B]: a new screenshot shows the picker with the lens on
+# pointer (X, Y) and, everywhere else, the snapshot (the pattern, or the flat colour given);
+# what is wrong is left in $E2E_WORK/SHOT.why.
+e2e_picker_shows() {
+    e2e_screenshot "$1"
+    {
+        e2e_lens_mismatches "$1" "$2" "$3" "${@:5}"
+        e2e_outside_lens_mismatches "$1" "$2" "$3" "$4"
+    } >"$E2E_WORK/$1.why"
+    [ ! -s "$E2E_WORK/$1.why" ]
+}
+
+# e2e_pick X Y BUTTON SNAPSHOT.rgb [R G B]: in the open picker, puts the pointer on (X, Y), waits
+# until the lens is drawn there, clicks with that mouse button, and waits until the picker has
+# gone. Returns 1, with the reason logged, if it could not.
+e2e_pick() {
+    local x="$1" y="$2" button="$3"
+    shift 3
+    e2e_pointer_to "$x" "$y"
+    if ! e2e_wait_for 10 e2e_picker_shows pick-lens "$x" "$y" "$@"; then
+        e2e_log "the lens never showed right on ($x, $y): $(paste -sd';' "$E2E_WORK/pick-lens.why")"
+        return 1
+    fi
+    timeout 10 xdotool click "$button"
+    if ! e2e_wait_for 10 e2e_picker_hidden; then
+        e2e_log "the picker stayed open after a click with button $button on the lens at ($x, $y)"
+        return 1
+    fi
 }

@@ -87,6 +87,7 @@ TEST(Picker, ReleasesOverTheLensPickAndOverTheBackgroundOnlyClose) {
         EXPECT_TRUE(IsWindowEnabled(Form1->Handle()));
         EXPECT_FALSE(IsWindowVisible(Form2->Handle()));
         EXPECT_EQ(Form2->Handle(), picker);  // hidden, never destroyed
+        EXPECT_EQ(GetForegroundWindow(), Form1->Handle());  // the keyboard comes back to the main window
         if (c.picks) {
             EXPECT_EQ(Readouts(), Expected(PatternColor(c.moveX, c.moveY), c.shownX, c.shownY));
         } else {
