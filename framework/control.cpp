@@ -75,12 +75,20 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     width_ = width;
     height_ = height;
     // One repaint of the area it left and the area it takes.
-    if (HWND window = PaintWindow()) {
+    if (parent_ != nullptr && parent_->Handle() != nullptr) {
         const RECT after = BoundsRect();
         RECT both;
         UnionRect(&both, &before, &after);
-        InvalidateRect(window, &both, TRUE);
+        parent_->PaintAreaNow(both);
     }
+}
+
+void TControl::Repaint() {
+    if (IsWindowed()) {
+        if (HWND window = PaintWindow()) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        return;
+    }
+    if (parent_ != nullptr && parent_->Handle() != nullptr) parent_->PaintAreaNow(BoundsRect());
 }
 
 void TControl::SetCaption(const std::string& caption) {
@@ -375,6 +383,21 @@ LRESULT TWinControl::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TWinControl::PaintSelf(HDC, const RECT&) {}
+
+void TWinControl::PaintAreaNow(const RECT& area) {
+    if (!IsWindowVisible(handle_) || DoubleBuffered) {
+        InvalidateRect(handle_, &area, TRUE);
+        return;
+    }
+    WindowDc window(handle_);
+    HDC dc = window.Get();
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    RECT client;
+    GetClientRect(handle_, &client);
+    SendMessageW(handle_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    PaintSelf(dc, client);
+    PaintGraphicControls(dc, area);
+}
 
 void TWinControl::PaintGraphicControls(HDC dc, const RECT& area) {
     for (std::size_t i = 0; i < controls_.size(); ++i) {

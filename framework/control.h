@@ -86,6 +86,8 @@ public:
     POINT ClientToScreen(POINT point) const;
     // Asks the window that shows this control to repaint its rectangle.
     void Invalidate();
+    // Repaints its rectangle at once, where it is on screen.
+    void Repaint();
 
     // For the parent's painting and mouse routing. Graphic controls paint at their bounds on the
     // parent's device context.
@@ -132,6 +134,9 @@ public:
     void SetCaption(const std::string& caption) override;
     void SetColor(TColor color) override;
     bool ReadProperty(const PropertyValue& value) override;
+    // Paints an area of the client now rather than through invalidation: under some systems the
+    // round trips of an invalidation cost far more than the painting itself.
+    void PaintAreaNow(const RECT& area);
 
     // The message handler behind the window; derived classes handle their messages and pass the
     // rest on. Exceptions never leave it: they are shown and the loop goes on.

@@ -49,11 +49,10 @@ void TForm2::RenderLens(int x, int y) {
     const LensOrigin origin = ::RenderLens(ImgArPlan->Picture.View(), ImgZoom->Picture.View(), x, y);
     const int left = Saturate(origin.left), top = Saturate(origin.top);
     if (left == ImgZoom->Left() && top == ImgZoom->Top()) {
-        ImgZoom->Invalidate();  // new pixels in the same place
+        ImgZoom->Repaint();  // new pixels in the same place
     } else {
-        ImgZoom->SetBounds(left, top, ImgZoom->Width(), ImgZoom->Height());
+        ImgZoom->SetBounds(left, top, ImgZoom->Width(), ImgZoom->Height());  // repaints where it was and is
     }
-    if (Handle() != nullptr && Showing()) UpdateWindow(Handle());
 }
 
 TColorSample TForm2::SampleLensCentre() const { return ::SampleLensCentre(ImgZoom->Picture.View()); }
