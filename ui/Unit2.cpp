@@ -10,6 +10,7 @@
 TForm2* Form2 = nullptr;
 
 namespace {
+constexpr int kCaptureBandRows = 64;
 int Saturate(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 }  // namespace
 
@@ -38,9 +39,14 @@ void TForm2::CaptureSnapshot() {
     const int height = GetSystemMetrics(SM_CYSCREEN);
     ImgArPlan->Picture.SetSize(width, height);
     {
-        // The screen's device context is held only while the copy is made.
+        // The screen's device context is held only while the copy is made. The copy goes in bands
+        // of rows: the same pixels, but the system's temporary buffers for reading the screen stay
+        // small instead of growing to a second whole screen that the process keeps afterwards.
         ScreenDc screen;
-        BitBlt(ImgArPlan->Picture.Canvas(), 0, 0, width, height, screen.Get(), 0, 0, SRCCOPY);
+        for (int top = 0; top < height; top += kCaptureBandRows) {
+            const int rows = std::min(kCaptureBandRows, height - top);
+            BitBlt(ImgArPlan->Picture.Canvas(), 0, top, width, rows, screen.Get(), 0, top, SRCCOPY);
+        }
     }
     ImgZoom->Picture.SetSize(ImgZoom->Width(), ImgZoom->Height());
 }
