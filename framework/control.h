@@ -101,6 +101,9 @@ public:
     void SetParent(TWinControl* parent) { parent_ = parent; }
     // Called once the whole description is read and the windows exist.
     virtual void Loaded() {}
+    // Called after the description's properties are read, with the factor by which the form is
+    // scaled to the display, for sizes the description leaves at their defaults.
+    virtual void ScaleDefaults(double) {}
 
 protected:
     // The window on which this control is drawn: its own for windowed controls, else the parent's.

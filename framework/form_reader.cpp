@@ -155,6 +155,7 @@ private:
         control->SetParent(&parent);
         if (control->ParentColor) control->SetColorSilently(parent.Color());
         Apply(*control, object);
+        control->ScaleDefaults(scale_);
         component.release();
         parent.InsertControl(std::unique_ptr<TControl>(control));
         auto* container = dynamic_cast<TWinControl*>(control);

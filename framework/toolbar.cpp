@@ -41,7 +41,7 @@ bool TToolButton::ReadProperty(const PropertyValue& v) {
 bool TToolBar::ReadProperty(const PropertyValue& v) {
     const std::string& name = v.Name();
     if (name == "ButtonWidth") ButtonWidth = v.Scaled();
-    else if (name == "ButtonHeight") ButtonHeight = v.Scaled();
+    else if (name == "ButtonHeight") ButtonHeight = v.Scaled(), buttonHeightRead_ = true;
     else if (name == "Images") {
         // The image list may come later in the description: look it up once all is read.
         imagesName_ = v.Identifier();
@@ -52,6 +52,10 @@ bool TToolBar::ReadProperty(const PropertyValue& v) {
         v.Identifier();
     } else return TWinControl::ReadProperty(v);
     return true;
+}
+
+void TToolBar::ScaleDefaults(double factor) {
+    if (!buttonHeightRead_) ButtonHeight = static_cast<int>(ButtonHeight * factor + 0.5);
 }
 
 int TToolBar::ButtonCount() const {

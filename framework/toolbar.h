@@ -45,6 +45,7 @@ public:
     TImageList* Images = nullptr;
 
     bool ReadProperty(const PropertyValue& value) override;
+    void ScaleDefaults(double factor) override;
     void CreateHandle(HWND parentWindow) override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // A parent hands over the notifications it gets from this toolbar.
@@ -59,6 +60,7 @@ protected:
 
 private:
     std::string imagesName_;
+    bool buttonHeightRead_ = false;
     TForm* form_ = nullptr;
     std::wstring hintText_;
 };

@@ -5,22 +5,33 @@
 # memory must not creep up, and it must hold as many GDI objects and windows at the end as it did
 # once it had settled in. Each step waits for what it caused (the picker shown or gone, the
 # clipboard changed), never for a fixed time, so the session goes as fast as the program answers.
+# SOAK_SEED chooses other pointer paths (the one used is printed); SOAK_CYCLES, a shorter session.
 # Some functions here are only called through e2e_wait_for-style polls.
 # shellcheck source-path=SCRIPTDIR source=lib.sh disable=SC2119,SC2317
 source "$(dirname "$0")/lib.sh"
+# shellcheck source-path=SCRIPTDIR source=notations.sh
+source "$(dirname "$0")/notations.sh"
 e2e_begin TINTOREL_EXE TEST_PATTERN_EXE INSPECT_EXE
 # Built beside inspect.exe.
 GUI_RESOURCES_EXE="${GUI_RESOURCES_EXE:-$(dirname "$INSPECT_EXE")/gui_resources.exe}"
 
 readonly kCycles="${SOAK_CYCLES:-300}"
-readonly kSettledCycle=20     # by then every cache the program fills on first use is full
-readonly kMemoryLimitKiB=1024 # growth allowed from the settled cycle to the last
+# The first picker and the first copy each add a few GDI objects, and the first picker a window,
+# that stay for the life of the process; from then on every cycle must give back all it takes.
+# Once each copy button has been used, nothing is done for the first time any more.
+readonly kObjectsCycle=4
+readonly kMemoryCycle=20      # the heap has grown to its working size by then
+readonly kMemoryLimitKiB=1024 # growth allowed from that cycle to the last
+if [ "$kCycles" -lt "$kMemoryCycle" ]; then e2e_die "SOAK_CYCLES must be at least $kMemoryCycle"; fi
 seed="${SOAK_SEED:-20240611}"
 e2e_log "soak: $kCycles cycles, seed $seed (SOAK_SEED=$seed repeats this run)"
 
 e2e_start_pattern
 e2e_start_tintorel
 tintorel_pid="$E2E_TINTOREL_PID"
+# The loader that "wine" starts becomes the program's own process, so its memory is the program's.
+tr '\0' ' ' <"/proc/$tintorel_pid/cmdline" | grep -qF "$(basename "$TINTOREL_EXE")" ||
+    e2e_die "process $tintorel_pid is not Tintorel: $(tr '\0' ' ' <"/proc/$tintorel_pid/cmdline")"
 # The main window is not moved in this scenario, so its buttons are looked up once.
 declare -a button_x button_y
 for index in "$E2E_FIND" "$E2E_COPY_RGB" "$E2E_COPY_HTML" "$E2E_COPY_HEXA" "$E2E_COPY_LITERALS"; do
@@ -58,16 +69,6 @@ random_point() {
     point_y="$random_value"
 }
 
-# notation INDEX R G B: what the copy button INDEX puts on the clipboard for that colour.
-notation() {
-    case "$1" in
-        "$E2E_COPY_RGB") printf '%d %d %d' "$2" "$3" "$4" ;;
-        "$E2E_COPY_HTML") printf '#%02X%02X%02X' "$2" "$3" "$4" ;;
-        "$E2E_COPY_HEXA") printf 'x%02X%02X%02X' "$4" "$3" "$2" ;;
-        "$E2E_COPY_LITERALS") printf '0x00%02X%02X%02X - $00%02X%02X%02X' "$4" "$3" "$2" "$4" "$3" "$2" ;;
-    esac
-}
-
 private_kib() {
     awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum + 0 }' "/proc/$tintorel_pid/smaps_rollup"
 }
@@ -77,8 +78,8 @@ private_kib() {
 gui_objects() {
     local previous="" current tries=0
     while [ "$tries" -lt 10 ]; do
-        current="$(timeout 30 wine "$GUI_RESOURCES_EXE" Form1 2>>"$E2E_WORK/gui_resources.log" | cut -f 2 | paste -sd' ')" ||
-            current=""
+        current="$(timeout 30 wine "$GUI_RESOURCES_EXE" Form1 2>>"$E2E_WORK/gui_resources.log" |
+            cut -f 2 | paste -sd' ')" || current=""
         if [ -n "$current" ] && [ "$current" = "$previous" ]; then
             echo "$current"
             return 0
@@ -113,27 +114,27 @@ for ((cycle = 1; cycle <= kCycles; cycle++)); do
     random_point
     button=$((cycle % 3 + 1))
     timeout 10 xdotool "${moves[@]}" mousemove "$point_x" "$point_y" click --delay 0 "$button"
-    poll 500 e2e_picker_hidden || e2e_die "cycle $cycle: the picker stayed open after button $button came up on the lens"
+    poll 500 e2e_picker_hidden ||
+        e2e_die "cycle $cycle: the picker stayed open after button $button came up on the lens"
 
     # Consecutive cycles copy different notations, which never read alike, so the text waited for
     # cannot be the one the cycle before left.
     copy="${copy_buttons[$((cycle % 4))]}"
-    # shellcheck disable=SC2046 # the colour's three fields are three arguments
-    expected="$(notation "$copy" $(e2e_pattern_colour "$point_x" "$point_y"))"
+    expected="$(expected_copy "$copy" "$(e2e_pattern_colour "$point_x" "$point_y")")"
     timeout 10 xdotool mousemove "${button_x[$copy]}" "${button_y[$copy]}" click --delay 0 1
     E2E_CHECKS=$((E2E_CHECKS + 1))
     if ! poll 300 clipboard_is "$expected"; then
         wrong_copies=$((wrong_copies + 1))
         e2e_fail "cycle $cycle: after a pick on ($point_x, $point_y) with button $button, toolbar button" \
-            "$((copy + 1)) copied '$clipboard', expected '$expected'"
-        e2e_log "DEBUG windows: $(e2e_visible_windows) fg: $(e2e_foreground_title) ptr: $(xdotool getmouselocation)"; e2e_screenshot "fail-$cycle"
+            "$((copy + 1)) copied '$clipboard', expected '$expected'; windows from the top:" \
+            "$(e2e_visible_windows), the keyboard with $(e2e_foreground_title)"
         if [ "$wrong_copies" -ge 5 ]; then e2e_die "five wrong copies: the rest would say no more"; fi
     fi
 
-    if [ "$cycle" -eq "$kSettledCycle" ]; then
-        memory_settled="$(private_kib)"
+    if [ "$cycle" -eq "$kObjectsCycle" ]; then
         objects_settled="$(gui_objects)" || e2e_fail "the GUI object counts did not settle at cycle $cycle"
     fi
+    if [ "$cycle" -eq "$kMemoryCycle" ]; then memory_settled="$(private_kib)"; fi
 done
 finished_ms="$(date +%s%3N)"
 
@@ -142,24 +143,21 @@ memory_end="$(private_kib)"
 objects_end="$(gui_objects)" || e2e_fail "the GUI object counts did not settle at the end: $objects_end"
 
 # The last pick, as the main window shows it in every readout.
-# shellcheck disable=SC2046
-read -r r g b < <(e2e_pattern_colour "$point_x" "$point_y")
 e2e_readouts "$E2E_WORK/readouts.txt" || e2e_fail "inspect.exe could not read the main window"
 e2e_expect_eq "the readouts after the last pick, on ($point_x, $point_y)" \
-    "$(printf '%d %d %d x%02X%02X%02X #%02X%02X%02X %d 0x00%02X%02X%02X $00%02X%02X%02X' \
-        "$r" "$g" "$b" "$b" "$g" "$r" "$r" "$g" "$b" $((r | g << 8 | b << 16)) "$b" "$g" "$r" "$b" "$g" "$r")" \
+    "$(expected_readouts "$(e2e_pattern_colour "$point_x" "$point_y")")" \
     "$(cut -f 2 "$E2E_WORK/readouts.txt" | paste -sd' ')"
 
 cycle_ms=$(((finished_ms - started_ms) / kCycles))
 e2e_log "soak: $kCycles cycles in $(((finished_ms - started_ms) / 1000)) s, $cycle_ms ms a cycle"
-e2e_log "soak: private memory $memory_settled KiB at cycle $kSettledCycle, $memory_end KiB at cycle $kCycles" \
-    "($((memory_end - memory_settled)) KiB more)"
-e2e_expect "private memory grew by less than $kMemoryLimitKiB KiB from cycle $kSettledCycle to $kCycles" \
+e2e_log "soak: private memory $memory_settled KiB at cycle $kMemoryCycle, $memory_end KiB at cycle $kCycles:" \
+    "a change of $((memory_end - memory_settled)) KiB"
+e2e_expect "private memory grew by less than $kMemoryLimitKiB KiB from cycle $kMemoryCycle to $kCycles" \
     test $((memory_end - memory_settled)) -lt "$kMemoryLimitKiB"
 
 # GUI objects: "reported-gdi reported-user gdi-handles windows" (see gui_resources.cpp).
 e2e_log "soak: GUI objects (GetGuiResources GDI, USER; GDI handle table; windows):" \
-    "start-up $objects_at_start, cycle $kSettledCycle $objects_settled, cycle $kCycles $objects_end"
+    "start-up $objects_at_start, cycle $kObjectsCycle $objects_settled, cycle $kCycles $objects_end"
 read -r reported_gdi reported_user gdi_handles windows <<<"$objects_settled"
 read -r reported_gdi_end reported_user_end gdi_handles_end windows_end <<<"$objects_end"
 if [ "$reported_gdi" = 0 ] && [ "$reported_user" = 0 ]; then
@@ -167,15 +165,15 @@ if [ "$reported_gdi" = 0 ] && [ "$reported_user" = 0 ]; then
     e2e_log "soak: NOTE GetGuiResources answers 0 for both GDI and USER objects here (Wine): that check is" \
         "skipped; the GDI handle table and the windows are counted instead"
 else
-    e2e_expect_eq "GDI objects (GetGuiResources) at cycle $kCycles as at cycle $kSettledCycle" "$reported_gdi" \
+    e2e_expect_eq "GDI objects (GetGuiResources) at cycle $kCycles as at cycle $kObjectsCycle" "$reported_gdi" \
         "$reported_gdi_end"
-    e2e_expect_eq "USER objects (GetGuiResources) at cycle $kCycles as at cycle $kSettledCycle" "$reported_user" \
+    e2e_expect_eq "USER objects (GetGuiResources) at cycle $kCycles as at cycle $kObjectsCycle" "$reported_user" \
         "$reported_user_end"
 fi
 if [ "$gdi_handles" = -1 ]; then
     e2e_log "soak: NOTE the program's GDI handle table could not be read here: that check is skipped"
 else
-    e2e_expect_eq "live GDI handles at cycle $kCycles as at cycle $kSettledCycle" "$gdi_handles" "$gdi_handles_end"
+    e2e_expect_eq "live GDI handles at cycle $kCycles as at cycle $kObjectsCycle" "$gdi_handles" "$gdi_handles_end"
 fi
-e2e_expect_eq "the program's windows at cycle $kCycles as at cycle $kSettledCycle" "$windows" "$windows_end"
+e2e_expect_eq "the program's windows at cycle $kCycles as at cycle $kObjectsCycle" "$windows" "$windows_end"
 e2e_finish
