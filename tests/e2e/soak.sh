@@ -16,9 +16,11 @@ e2e_begin TINTOREL_EXE TEST_PATTERN_EXE INSPECT_EXE
 GUI_RESOURCES_EXE="${GUI_RESOURCES_EXE:-$(dirname "$INSPECT_EXE")/gui_resources.exe}"
 
 readonly kCycles="${SOAK_CYCLES:-300}"
-# The first picker and the first copy each add a few GDI objects, and the first picker a window,
-# that stay for the life of the process; from then on every cycle must give back all it takes.
-# Once each copy button has been used, nothing is done for the first time any more.
+# Some things done for the first time take GDI objects and windows that stay for the life of the
+# process: under Wine 8 the first picker 8 GDI objects and a window, the toolbar's tooltip the
+# first time it shows 7 GDI objects. From then on every cycle must give back all it takes. Once
+# each copy button has been used and the tooltip has been made to show, nothing is done for the
+# first time any more.
 readonly kObjectsCycle=4
 readonly kMemoryCycle=20      # the heap has grown to its working size by then
 readonly kMemoryLimitKiB=1024 # growth allowed from that cycle to the last
@@ -92,6 +94,17 @@ gui_objects() {
     return 1
 }
 
+# The tooltip shows once the pointer has rested on a button for a moment, which in a session paced
+# by the program's answers may first happen at any cycle; so it is brought up on purpose before the
+# count that the end is compared with.
+tooltip_shown() {
+    e2e_inspect --windows | awk -F'\t' '$2 == "tooltips_class32" && $10 == 1 { shown = 1 } END { exit !shown }'
+}
+show_tooltip() {
+    timeout 10 xdotool mousemove "${button_x[$E2E_COPY_RGB]}" "${button_y[$E2E_COPY_RGB]}"
+    e2e_wait_for 10 tooltip_shown || e2e_log "soak: NOTE no tooltip showed over the toolbar"
+}
+
 objects_at_start="$(gui_objects)" || e2e_fail "the GUI object counts at start-up did not settle: $objects_at_start"
 copy_buttons=("$E2E_COPY_RGB" "$E2E_COPY_HTML" "$E2E_COPY_HEXA" "$E2E_COPY_LITERALS")
 wrong_copies=0
@@ -132,6 +145,7 @@ for ((cycle = 1; cycle <= kCycles; cycle++)); do
     fi
 
     if [ "$cycle" -eq "$kObjectsCycle" ]; then
+        show_tooltip
         objects_settled="$(gui_objects)" || e2e_fail "the GUI object counts did not settle at cycle $cycle"
     fi
     if [ "$cycle" -eq "$kMemoryCycle" ]; then memory_settled="$(private_kib)"; fi
