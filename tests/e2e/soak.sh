@@ -57,6 +57,15 @@ clipboard_is() {
     clipboard="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" || clipboard=""
     [ "$clipboard" = "$1" ]
 }
+# Wine hands the Windows clipboard on to X programs. About once in a couple of thousand copies
+# here it goes on offering X programs the text before for seconds, though the program has put its
+# own on the clipboard (Wine's clipboard trace shows the copy made); the next copy puts it right.
+# What the program did is then read from the Windows side.
+windows_clipboard_is() {
+    clipboard="$(e2e_inspect --clipboard)" || clipboard=""
+    [ "$clipboard" = "$1" ]
+}
+x_clipboard_lags=0
 
 # A small generator of its own, so that a seed gives the same session on any bash.
 random_state="$seed"
@@ -136,12 +145,17 @@ for ((cycle = 1; cycle <= kCycles; cycle++)); do
     expected="$(expected_copy "$copy" "$(e2e_pattern_colour "$point_x" "$point_y")")"
     timeout 10 xdotool mousemove "${button_x[$copy]}" "${button_y[$copy]}" click --delay 0 1
     E2E_CHECKS=$((E2E_CHECKS + 1))
-    if ! poll 300 clipboard_is "$expected"; then
-        wrong_copies=$((wrong_copies + 1))
-        e2e_fail "cycle $cycle: after a pick on ($point_x, $point_y) with button $button, toolbar button" \
-            "$((copy + 1)) copied '$clipboard', expected '$expected'; windows from the top:" \
-            "$(e2e_visible_windows), the keyboard with $(e2e_foreground_title)"
-        if [ "$wrong_copies" -ge 5 ]; then e2e_die "five wrong copies: the rest would say no more"; fi
+    if ! poll 100 clipboard_is "$expected"; then
+        if e2e_wait_for 3 windows_clipboard_is "$expected"; then
+            x_clipboard_lags=$((x_clipboard_lags + 1))
+            e2e_log "soak: NOTE cycle $cycle: X programs were still offered the text before, Windows ones '$expected'"
+        else
+            wrong_copies=$((wrong_copies + 1))
+            e2e_fail "cycle $cycle: after a pick on ($point_x, $point_y) with button $button, toolbar button" \
+                "$((copy + 1)) copied '$clipboard', expected '$expected'; windows from the top:" \
+                "$(e2e_visible_windows), the keyboard with $(e2e_foreground_title)"
+            if [ "$wrong_copies" -ge 5 ]; then e2e_die "five wrong copies: the rest would say no more"; fi
+        fi
     fi
 
     if [ "$cycle" -eq "$kObjectsCycle" ]; then
@@ -163,7 +177,8 @@ e2e_expect_eq "the readouts after the last pick, on ($point_x, $point_y)" \
     "$(cut -f 2 "$E2E_WORK/readouts.txt" | paste -sd' ')"
 
 cycle_ms=$(((finished_ms - started_ms) / kCycles))
-e2e_log "soak: $kCycles cycles in $(((finished_ms - started_ms) / 1000)) s, $cycle_ms ms a cycle"
+e2e_log "soak: $kCycles cycles in $(((finished_ms - started_ms) / 1000)) s, $cycle_ms ms a cycle;" \
+    "$x_clipboard_lags copies reached X programs late"
 e2e_log "soak: private memory $memory_settled KiB at cycle $kMemoryCycle, $memory_end KiB at cycle $kCycles:" \
     "a change of $((memory_end - memory_settled)) KiB"
 e2e_expect "private memory grew by less than $kMemoryLimitKiB KiB from cycle $kMemoryCycle to $kCycles" \
