@@ -102,7 +102,8 @@ public:
     // Called once the whole description is read and the windows exist.
     virtual void Loaded() {}
     // Called after the description's properties are read, with the factor by which the form is
-    // scaled to the display, for sizes the description leaves at their defaults.
+    // scaled to the display: for sizes the description leaves at their defaults, and for those a
+    // control scales by a rule of its own.
     virtual void ScaleDefaults(double) {}
 
 protected:

@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include <cmath>
 #include <vector>
 
 #include "form_reader.h"
@@ -74,6 +75,7 @@ void TPanel::PaintSelf(HDC dc, const RECT& client) {
 
 void TLabel::SetCaption(const std::string& caption) {
     // The box keeps its size whatever the text: what does not fit is cut off at its right edge.
+    designLines_.clear();
     TControl::SetCaption(caption);
 }
 
@@ -98,28 +100,56 @@ int FittingWidth(HDC dc, const std::wstring& line) {
     return size.cx;
 }
 
-// Breaks text at spaces into lines that fit `width`; a word wider than the box stands alone.
+// Breaks text at spaces into lines that fit `width`; a word wider than the box stands alone. The
+// spaces at a break are dropped.
 std::vector<std::wstring> WrapWords(HDC dc, const std::wstring& text, int width) {
     std::vector<std::wstring> lines;
     std::wstring line;
+    const auto endLine = [&] {
+        line.erase(line.find_last_not_of(L' ') + 1);
+        lines.push_back(line);
+        line.clear();
+    };
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t end = text.find(L' ', i);
         while (end != std::wstring::npos && end < text.size() && text[end] == L' ') ++end;
         if (end == std::wstring::npos) end = text.size();
         const std::wstring word = text.substr(i, end - i);
-        if (!line.empty() && FittingWidth(dc, line + word) > width) {
-            lines.push_back(line);
-            line.clear();
-        }
+        if (!line.empty() && FittingWidth(dc, line + word) > width) endLine();
         line += word;
         i = end;
     }
-    if (!line.empty()) lines.push_back(line);
+    if (!line.empty()) endLine();
     return lines;
 }
 
 }  // namespace
+
+std::vector<std::wstring> TLabel::WrappedLines(HDC dc) const {
+    if (!WordWrap) return {Widen(caption_)};
+    if (!designLines_.empty()) return designLines_;
+    return WrapWords(dc, Widen(caption_), width_);
+}
+
+std::vector<std::string> TLabel::Lines() {
+    ScreenDc screen;
+    SelectObjectGuard font(screen.Get(), Font.Handle());
+    std::vector<std::string> lines;
+    for (const std::wstring& line : WrappedLines(screen.Get())) lines.push_back(Narrow(line));
+    return lines;
+}
+
+void TLabel::ScaleDefaults(double factor) {
+    designLines_.clear();
+    if (!WordWrap || factor == 1.0) return;
+    TFont designFont;
+    designFont.Assign(Font);
+    designFont.SetHeight(static_cast<int>(std::lround(Font.Height() / factor)));
+    ScreenDc screen;
+    SelectObjectGuard font(screen.Get(), designFont.Handle());
+    designLines_ = WrapWords(screen.Get(), Widen(caption_), static_cast<int>(std::lround(width_ / factor)));
+}
 
 void TLabel::Paint(HDC dc) {
     RECT rect = BoundsRect();
@@ -134,7 +164,7 @@ void TLabel::Paint(HDC dc) {
     }
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
-    for (const std::wstring& line : WrapWords(dc, text, width_)) {
+    for (const std::wstring& line : WrappedLines(dc)) {
         DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &rect, DT_NOPREFIX | DT_LEFT | DT_SINGLELINE);
         rect.top += metrics.tmHeight;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "control.h"
 
@@ -35,6 +36,15 @@ public:
     void Paint(HDC dc) override;
     bool ReadProperty(const PropertyValue& value) override;
     void SetCaption(const std::string& caption) override;
+    // On a scaled form a wrapped label keeps the lines of its design size: fonts do not grow in
+    // exact proportion, and a word must not drop to the next line only because of that.
+    void ScaleDefaults(double factor) override;
+    // The lines the text is drawn in.
+    std::vector<std::string> Lines();
+
+private:
+    std::vector<std::wstring> WrappedLines(HDC dc) const;
+    std::vector<std::wstring> designLines_;
 };
 
 // An image control, painted by its parent: its bitmap at natural size from its top-left corner.

@@ -165,6 +165,8 @@ readouts_144() {
 read -r toolbar_x toolbar_y toolbar_w toolbar_h < <(awk '$2 == "ToolbarWindow32" { print $3, $4, $5, $6; exit }' \
     "$E2E_WORK/children-144.txt")
 [ -n "${toolbar_h:-}" ] || e2e_die "no toolbar in the main window at 144 dpi"
+e2e_expect "the toolbar ($toolbar_x + $toolbar_w) ends within the main window ($width144) at 144 dpi" \
+    test $((toolbar_x + toolbar_w)) -le "$width144"
 open_picker_144() {
     timeout 10 xdotool mousemove $((left + toolbar_x + toolbar_w / 18)) $((top + toolbar_y + toolbar_h / 2)) click 1
     e2e_wait_for 10 e2e_picker_shown || e2e_die "no picker after a click on \"Chercher\" at 144 dpi"

@@ -5,6 +5,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "controls.h"
+#include "toolbar.h"
 
 namespace {
 
@@ -37,12 +38,20 @@ class TTestForm : public TForm {
 public:
     TPanel* P = nullptr;
     TLabel* Lb = nullptr;
+    TToolBar* Tb = nullptr;
+    TToolButton* B1 = nullptr;
+    TToolButton* B2 = nullptr;
+    TToolButton* B3 = nullptr;
     std::string ClassName() const override { return "TTestForm"; }
     std::string DescriptionName() const override { return "test.dfm"; }
     const FormBindings& Bindings() const override {
         static const FormBindings bindings = FormBindings()
                                                  .Component("P", &TTestForm::P)
                                                  .Component("Lb", &TTestForm::Lb)
+                                                 .Component("Tb", &TTestForm::Tb)
+                                                 .Component("B1", &TTestForm::B1)
+                                                 .Component("B2", &TTestForm::B2)
+                                                 .Component("B3", &TTestForm::B3)
                                                  .Handler("Click", &TTestForm::Click)
                                                  .Handler("Down", &TTestForm::Down);
         return bindings;
@@ -67,6 +76,39 @@ TEST(FormReader, ReadsAValidDescriptionIntoTheBoundMembers) {
     EXPECT_EQ(form.Lb->Parent(), form.P);
     EXPECT_EQ(form.Lb->Font.Style(), unsigned{fsBold});
     EXPECT_EQ(form.P->Color(), clWhite);  // a control without its own colour takes its parent's
+}
+
+TEST(FormReader, AScaledFormKeepsTheLayoutOfItsDesign) {
+    // Laid out at 64 dpi, read on the tests' 96-dpi display: everything grows by half, as on a
+    // 144-dpi display.
+    const std::string text =
+        "object T: TTestForm\n  PixelsPerInch = 64\n"
+        "  object Lb: TLabel\n    Left = 99\n    Width = 47\n    Height = 45\n"
+        "    Caption = 'Rouge = Vert     = Bleu     ='\n    Font.Height = -12\n    Font.Name = 'Arial'\n"
+        "    Font.Style = [fsBold, fsItalic]\n    WordWrap = True\n  end\n"
+        "  object Tb: TToolBar\n    Left = 95\n    Width = 93\n    AutoSize = True\n    ButtonWidth = 31\n"
+        "    object B1: TToolButton\n    end\n    object B2: TToolButton\n    end\n    object B3: TToolButton\n"
+        "    end\n  end\nend\n";
+    TTestForm designed;
+    ReadFormDescription(designed, "object T: TTestForm\n  PixelsPerInch = 96\n" + text.substr(text.find("  object Lb")),
+                        "test.dfm", designed.Bindings());
+    TTestForm scaled;
+    ReadFormDescription(scaled, text, "test.dfm", scaled.Bindings());
+
+    EXPECT_EQ(scaled.Lb->Width(), 71);
+    EXPECT_EQ(scaled.Lb->Font.Height(), -18);
+    const std::vector<std::string> lines{"Rouge =", "Vert     =", "Bleu     ="};
+    EXPECT_EQ(designed.Lb->Lines(), lines);
+    EXPECT_EQ(scaled.Lb->Lines(), lines);
+    // A new caption is wrapped to the box as it is now.
+    scaled.Lb->SetCaption("Hexa = Html  =");
+    EXPECT_EQ(scaled.Lb->Lines(), (std::vector<std::string>{"Hexa =", "Html  ="}));
+
+    // Three buttons that filled the bar at design size stay within the scaled bar.
+    EXPECT_EQ(scaled.Tb->Width(), 140);
+    EXPECT_EQ(scaled.Tb->ButtonWidth, 46);
+    EXPECT_LE(scaled.Tb->ButtonWidth * scaled.Tb->ButtonCount(), scaled.Tb->Width());
+    EXPECT_EQ(designed.Tb->ButtonWidth, 31);
 }
 
 TEST(FormReader, UnknownNamesAndBadValuesNameFileLineAndWord) {
