@@ -6,6 +6,13 @@
 #include <emmintrin.h>
 #endif
 
+// GCC and clang on x86 can build a function for AVX2 next to the plain x86-64 code, to be picked
+// at run time.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define TINTOREL_LENS_AVX2 1
+#include <immintrin.h>
+#endif
+
 namespace {
 
 void InvertBytes(std::uint8_t* p, std::size_t n) {
@@ -59,8 +66,8 @@ void InvertRectangleChain(const ImageView& image, int left, int top, int right, 
 // nearest-neighbour mapping of a stretch (lens pixel i shows source pixel i * 9 / size), found
 // with nine divisions per axis rather than one per pixel. starts[9] == size.
 struct BlockStarts {
-    int starts[kLensBlock + 1];
-    explicit BlockStarts(int size) {
+    int starts[kLensBlock + 1] = {};
+    constexpr explicit BlockStarts(int size) {
         for (int k = 0; k <= kLensBlock; ++k)
             starts[k] = static_cast<int>((std::int64_t{k} * size + kLensBlock - 1) / kLensBlock);
     }
@@ -87,21 +94,16 @@ void FillRun(std::uint8_t* out, const std::uint8_t* pixel, int count, bool mayOv
     for (; count > 0; --count, out += 3) std::memcpy(out, pixel, 3);
 }
 
-}  // namespace
-
-LensOrigin RenderLens(const ImageView& snapshot, const ImageView& lens, std::int32_t x, std::int32_t y) {
-    const LensOrigin origin{std::int64_t{x} - kLensPlacementOffset, std::int64_t{y} - kLensPlacementOffset};
-    if (lens.width <= 0 || lens.height <= 0 || lens.bits == nullptr) return origin;
-
+// Any lens size and any pointer: the block is read pixel by pixel, black off the snapshot; each
+// block row is drawn into the lens and copied down, and the frame and marker are drawn as
+// inverted lines clipped to the lens.
+void RenderClippedLens(const ImageView& snapshot, const ImageView& lens, std::int64_t blockLeft, std::int64_t blockTop,
+                       bool blockInside) {
     // The nine source pixels of each block row, black where the block leaves the snapshot.
     std::uint8_t block[kLensBlock][kLensBlock][3];
-    const std::int64_t blockLeft = std::int64_t{x} - kLensSourceOffset;
-    const std::int64_t blockTop = std::int64_t{y} - kLensSourceOffset;
-    const bool inside = snapshot.bits != nullptr && snapshot.Contains(blockLeft, blockTop) &&
-                        snapshot.Contains(blockLeft + kLensBlock - 1, blockTop + kLensBlock - 1);
     for (int row = 0; row < kLensBlock; ++row) {
         const std::int64_t sy = blockTop + row;
-        if (inside) {
+        if (blockInside) {
             std::memcpy(block[row], snapshot.Pixel(static_cast<int>(blockLeft), static_cast<int>(sy)), sizeof block[row]);
             continue;
         }
@@ -155,6 +157,173 @@ LensOrigin RenderLens(const ImageView& snapshot, const ImageView& lens, std::int
         InvertRectangleChain(lens, 0, 0, lens.width - 1, lens.height - 1);
     }
     InvertRectangleChain(lens, kLensMarkerFirst, kLensMarkerFirst, kLensMarkerLast, kLensMarkerLast);
+}
+
+#if defined(TINTOREL_LENS_AVX2)
+// The lens the program shows is 64 x 64, and the pointer is nearly always well inside the
+// snapshot. That case is bound by the stores that fill the lens, so it is written with 32-byte
+// stores straight from registers: each source row's lens row is made once in six registers, by
+// byte shuffles, and stored to every lens row that shows it. This takes AVX2; processors without
+// it use the general path.
+constexpr int kLensSize = 64;
+constexpr int kLensRowBytes = kLensSize * 3;
+constexpr int kLensRowParts = kLensRowBytes / 32;
+constexpr BlockStarts kLensBlocks(kLensSize);  // the same along both axes
+
+// The byte of a source row (nine pixels, 27 bytes) that byte `b` of a lens row shows.
+constexpr int SourceByteOf(int b) {
+    int block = 0;
+    while (kLensBlocks.starts[block + 1] <= b / 3) ++block;
+    return block * 3 + b % 3;
+}
+
+// A lens row is made 16 bytes at a time, each piece a shuffle of 16 bytes of the source row. A
+// piece shows at most two source pixels, which lie within the row's first 16 bytes or within its
+// last 16 (from byte 11): `window` says where a piece's 16 bytes start, `index` picks from them.
+constexpr int kPiecesPerRow = kLensRowBytes / 16;
+constexpr int kLastWindow = kLensBlock * 3 - 16;
+
+struct RowPieces {
+    alignas(32) std::uint8_t index[kPiecesPerRow][16] = {};  // read 32 bytes (two pieces) at a time
+    int window[kPiecesPerRow] = {};
+};
+
+constexpr RowPieces MakeRowPieces() {
+    RowPieces pieces;
+    for (int p = 0; p < kPiecesPerRow; ++p) {
+        int last = 0;
+        for (int i = 0; i < 16; ++i) last = SourceByteOf(p * 16 + i) > last ? SourceByteOf(p * 16 + i) : last;
+        pieces.window[p] = last < 16 ? 0 : kLastWindow;
+        for (int i = 0; i < 16; ++i)
+            pieces.index[p][i] = static_cast<std::uint8_t>(SourceByteOf(p * 16 + i) - pieces.window[p]);
+    }
+    return pieces;
+}
+constexpr RowPieces kRowPieces = MakeRowPieces();
+
+constexpr bool PiecesStayInTheirWindows() {
+    for (const auto& index : kRowPieces.index)
+        for (std::uint8_t i : index)
+            if (i > 15) return false;
+    return true;
+}
+static_assert(PiecesStayInTheirWindows(), "a lens row piece shows a byte outside its 16 source bytes");
+
+constexpr bool OnSquare(int x, int y, int first, int last) {
+    return ((y == first || y == last) && x >= first && x <= last) ||
+           ((x == first || x == last) && y >= first && y <= last);
+}
+
+// Whether lens pixel (x, y) shows inverted: once for the frame, once for the marker (at this
+// size the two never meet).
+constexpr bool InvertedInLens(int x, int y) {
+    return OnSquare(x, y, 0, kLensSize - 1) != OnSquare(x, y, kLensMarkerFirst, kLensMarkerLast);
+}
+
+// By the pixels they invert, lens rows are of four kinds: the frame's top and bottom rows (every
+// pixel), the marker's top and bottom rows (the frame's sides and the marker's ten pixels), the
+// rows that cross the marker's sides, and the rest (the frame's sides only).
+enum RowKind { kFrameEdgeRow, kMarkerEdgeRow, kMarkerSidesRow, kPlainRow, kRowKinds };
+constexpr int kSampleRowOfKind[kRowKinds] = {0, kLensMarkerFirst, kLensMarkerFirst + 1, 1};
+
+constexpr RowKind KindOfRow(int y) {
+    if (y == 0 || y == kLensSize - 1) return kFrameEdgeRow;
+    if (y == kLensMarkerFirst || y == kLensMarkerLast) return kMarkerEdgeRow;
+    if (y > kLensMarkerFirst && y < kLensMarkerLast) return kMarkerSidesRow;
+    return kPlainRow;
+}
+
+constexpr bool RowsInvertAsTheirKind() {
+    for (int y = 0; y < kLensSize; ++y)
+        for (int x = 0; x < kLensSize; ++x)
+            if (InvertedInLens(x, y) != InvertedInLens(x, kSampleRowOfKind[KindOfRow(y)])) return false;
+    return true;
+}
+static_assert(RowsInvertAsTheirKind(), "a lens row inverts other pixels than the sample row of its kind");
+
+// For each kind of row, 0xFF on the bytes of the pixels it inverts and 0 elsewhere; and the mask
+// that each lens row takes.
+struct RowMasks {
+    alignas(32) std::uint8_t bytes[kRowKinds][kLensRowBytes] = {};  // rows of 32-byte parts
+    std::uint8_t kindOfRow[kLensSize] = {};
+};
+
+constexpr RowMasks MakeRowMasks() {
+    RowMasks masks;
+    for (int kind = 0; kind < kRowKinds; ++kind)
+        for (int i = 0; i < kLensRowBytes; ++i)
+            masks.bytes[kind][i] = InvertedInLens(i / 3, kSampleRowOfKind[kind]) ? 0xFF : 0;
+    for (int y = 0; y < kLensSize; ++y) masks.kindOfRow[y] = static_cast<std::uint8_t>(KindOfRow(y));
+    return masks;
+}
+constexpr RowMasks kRowMasks = MakeRowMasks();
+
+bool ProcessorHasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// One lens row, in registers.
+struct LensRow {
+    __m256i part[kLensRowParts];
+};
+
+// The lens row of a source row: each of its nine pixels repeated over its 7 or 8 lens columns.
+// Each part is two pieces, shuffled together since the shuffle keeps to 16-byte halves.
+__attribute__((target("avx2"))) inline LensRow MakeLensRow(const std::uint8_t* sourceRow) {
+    LensRow row;
+#pragma GCC unroll 6
+    for (int i = 0; i < kLensRowParts; ++i) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sourceRow + kRowPieces.window[2 * i]));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sourceRow + kRowPieces.window[2 * i + 1]));
+        const __m256i windows = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+        const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(kRowPieces.index[2 * i]));
+        row.part[i] = _mm256_shuffle_epi8(windows, index);
+    }
+    return row;
+}
+
+// Stores a lens row, flipping the bytes that `invert` marks on the way.
+__attribute__((target("avx2"))) inline void WriteLensRow(std::uint8_t* out, const LensRow& row,
+                                                         const std::uint8_t* invert) {
+#pragma GCC unroll 6
+    for (int i = 0; i < kLensRowParts; ++i) {
+        const __m256i mask = _mm256_load_si256(reinterpret_cast<const __m256i*>(invert + 32 * i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * i), _mm256_xor_si256(row.part[i], mask));
+    }
+}
+
+// A 64 x 64 lens whose block lies wholly on the snapshot.
+__attribute__((target("avx2"))) void RenderWholeBlockLens(const ImageView& snapshot, const ImageView& lens,
+                                                          int blockLeft, int blockTop) {
+    for (int row = 0; row < kLensBlock; ++row) {
+        const LensRow shown = MakeLensRow(snapshot.Pixel(blockLeft, blockTop + row));
+        for (int y = kLensBlocks.starts[row]; y < kLensBlocks.starts[row + 1]; ++y)
+            WriteLensRow(lens.Pixel(0, y), shown, kRowMasks.bytes[kRowMasks.kindOfRow[y]]);
+    }
+}
+#endif
+
+}  // namespace
+
+LensOrigin RenderLens(const ImageView& snapshot, const ImageView& lens, std::int32_t x, std::int32_t y) {
+    const LensOrigin origin{std::int64_t{x} - kLensPlacementOffset, std::int64_t{y} - kLensPlacementOffset};
+    if (lens.width <= 0 || lens.height <= 0 || lens.bits == nullptr) return origin;
+
+    const std::int64_t blockLeft = std::int64_t{x} - kLensSourceOffset;
+    const std::int64_t blockTop = std::int64_t{y} - kLensSourceOffset;
+    const bool blockInside = snapshot.bits != nullptr && snapshot.Contains(blockLeft, blockTop) &&
+                             snapshot.Contains(blockLeft + kLensBlock - 1, blockTop + kLensBlock - 1);
+#if defined(TINTOREL_LENS_AVX2)
+    if (blockInside && lens.width == kLensSize && lens.height == kLensSize && ProcessorHasAvx2()) {
+        RenderWholeBlockLens(snapshot, lens, static_cast<int>(blockLeft), static_cast<int>(blockTop));
+        return origin;
+    }
+#endif
+    RenderClippedLens(snapshot, lens, blockLeft, blockTop, blockInside);
     return origin;
 }
 

@@ -44,7 +44,10 @@ void ExpectLensShows(TestImage& snapshot, int width, int height, std::int32_t x,
 TEST(Lens, EveryLensPixelIsTheReplicatedBlockWithFrameAndMarkerInvertedOnce) {
     TestImage snapshot(40, 30);
     snapshot.FillPattern();
-    const std::pair<int, int> points[] = {{20, 15}, {0, 0}, {39, 29}, {39, 0}, {0, 29}, {3, 26}, {4, 4}, {-4, 33}};
+    // The block wholly on the snapshot, also touching its first or last row and column ({4, 4},
+    // {35, 25}), and reaching one pixel or more beyond it, which the lens shows black.
+    const std::pair<int, int> points[] = {{20, 15}, {4, 4},  {35, 25}, {36, 25}, {35, 26}, {0, 0},
+                                          {39, 29}, {39, 0}, {0, 29},  {3, 26},  {-4, 33}};
     for (auto [x, y] : points) ExpectLensShows(snapshot, 40, 30, x, y);
 }
 
