@@ -3,15 +3,18 @@
 # started is ended: the Xvfb by its pid, the Wine server of its own prefix.
 
 # shellcheck shell=bash
+# wine_session_start [SIZE [XVFB_ARGUMENT...]]: SIZE is the first screen's (1280x800x24 unless
+# given); further arguments go to Xvfb as they are, such as more screens.
 wine_session_start() {
     local size="${1:-1280x800x24}"
+    shift || true
     export WINEDEBUG="${WINEDEBUG:--all}"
     export WINEDLLOVERRIDES="mscoree,mshtml="
     if [ -z "${TINTOREL_KEEP_DISPLAY:-}" ] || [ -z "${DISPLAY:-}" ]; then
         local fifo
         fifo="$(mktemp -u)"
         mkfifo "$fifo"
-        Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+        Xvfb -displayfd 3 -screen 0 "$size" "$@" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
         WINE_SESSION_XVFB_PID=$!
         local number
         if ! read -r -t 30 number <"$fifo"; then

@@ -12,7 +12,7 @@
 # and keep the keyboard; after the minute it must still answer and pick right.
 #
 # The seed is printed; HOSTILE_SEED=N runs the same input again (the timing may differ).
-# Some functions here are only called through polls.
+# Some functions here are only called through e2e_poll.
 # shellcheck source-path=SCRIPTDIR source=lib.sh disable=SC2119,SC2317
 source "$(dirname "$0")/lib.sh"
 # shellcheck source-path=SCRIPTDIR source=notations.sh
@@ -30,14 +30,10 @@ tintorel_pid="$E2E_TINTOREL_PID"
 
 # --- Chance ---------------------------------------------------------------------------------------
 
-random_state="$seed"
-random_below() {
-    random_state=$(((random_state * 1103515245 + 12345) % 2147483648))
-    random_value=$(((random_state >> 8) % $1))
-}
+e2e_random_seed "$seed"
 # pick_one WORD...: sets chosen to one of the words.
 pick_one() {
-    random_below "$#"
+    e2e_random_below "$#"
     local words=("$@")
     chosen="${words[$random_value]}"
 }
@@ -71,17 +67,6 @@ xdo() {
 
 pointer_is() {
     [ "$(timeout 5 xdotool getmouselocation | awk '{ sub("x:", "", $1); sub("y:", "", $2); print $1, $2 }')" = "$1 $2" ]
-}
-
-# poll TRIES COMMAND...: every 20 ms.
-poll() {
-    local tries="$1"
-    shift
-    while ! "$@"; do
-        tries=$((tries - 1))
-        if [ "$tries" -le 0 ]; then return 1; fi
-        sleep 0.02
-    done
 }
 
 # readouts_now: the eight readouts on one line, PR to PC2.
@@ -157,36 +142,36 @@ e2e_expect_eq "the readouts at start-up" "0 0 0 0 0 0 0 0" "$readouts"
 main_round() {
     read_main_place
     local actions steps x y button target expected_place="" where toolbar
-    random_below 8
+    e2e_random_below 8
     actions=$((random_value + 2))
     for ((steps = 0; steps < actions; steps++)); do
-        random_below 10
+        e2e_random_below 10
         if [ "$random_value" -lt 3 ]; then
-            random_point
+            e2e_random_point
             xdo mousemove "$point_x" "$point_y"
         elif [ "$random_value" -lt 6 ]; then
             pick_one "${kMovingKeys[@]}" "${kOtherKeys[@]}" "${kClosingKeys[@]}"
             xdo key --delay 0 "$chosen"
         else
             # Half the clicks go to the toolbar, where most of what can happen is.
-            random_below 2
+            e2e_random_below 2
             toolbar="$random_value"
             while true; do
                 if [ "$toolbar" = 1 ]; then
-                    random_below $((31 * 9))
+                    e2e_random_below $((31 * 9))
                     x=$((95 + random_value))
-                    random_below $((kToolbarBottom - kToolbarTop + 1))
+                    e2e_random_below $((kToolbarBottom - kToolbarTop + 1))
                     y=$((kToolbarTop + random_value))
                 else
-                    random_below "$kWidth"
+                    e2e_random_below "$kWidth"
                     x="$random_value"
-                    random_below "$kHeight"
+                    e2e_random_below "$kHeight"
                     y="$random_value"
                 fi
                 target="$(classify "$x" "$y")"
                 if [ "$target" != forbidden ] && [ "$target" != edge ]; then break; fi
             done
-            random_below 3
+            e2e_random_below 3
             button=$((random_value + 1))
             case "$target" in
                 find)
@@ -203,16 +188,16 @@ main_round() {
                         # Only the left button's release ends the move loop: the window now
                         # follows the pointer. It is dropped (left click) or put back (Escape),
                         # kept whole on the screen.
-                        random_below 3
+                        e2e_random_below 3
                         for ((where = 0; where < random_value; where++)); do
-                            random_below $((E2E_SCREEN_WIDTH - kWidth + 1))
+                            e2e_random_below $((E2E_SCREEN_WIDTH - kWidth + 1))
                             point_x=$((random_value + x))
-                            random_below $((E2E_SCREEN_HEIGHT - kHeight + 1))
+                            e2e_random_below $((E2E_SCREEN_HEIGHT - kHeight + 1))
                             point_y=$((random_value + y))
                             xdo mousemove "$point_x" "$point_y"
                             expected_place="$((point_x - x)) $((point_y - y))"
                         done
-                        random_below 2
+                        e2e_random_below 2
                         if [ "$random_value" = 0 ]; then
                             xdo click --delay 0 1
                         else
@@ -221,14 +206,14 @@ main_round() {
                         fi
                     fi
                     E2E_CHECKS=$((E2E_CHECKS + 1))
-                    if ! poll 100 place_is "$expected_place"; then
+                    if ! e2e_poll 200 place_is "$expected_place"; then
                         e2e_fail "round $round: after a drag the main window is at ($E2E_MAIN_LEFT, $E2E_MAIN_TOP)," \
                             "expected ($expected_place); the last input: $(last_actions)"
                     fi
                     return
                     ;;
                 *)
-                    random_below 4
+                    e2e_random_below 4
                     if [ "$random_value" = 0 ]; then
                         xdo mousemove $((main_left + x)) $((main_top + y)) click --delay 0 --repeat 2 "$button"
                     else
@@ -239,11 +224,11 @@ main_round() {
         fi
     done
     # Half the rounds go on in the picker.
-    random_below 2
+    e2e_random_below 2
     if [ "$random_value" = 0 ]; then
-        random_below 27
+        e2e_random_below 27
         x=$((95 + 2 + random_value))
-        random_below 18
+        e2e_random_below 18
         open_picker "$x" $((kToolbarTop + 2 + random_value))
     fi
 }
@@ -254,19 +239,13 @@ open_picker() {
     xdo key --delay 0 Escape
     xdo mousemove $((main_left + $1)) $((main_top + $2)) click --delay 0 1
     E2E_CHECKS=$((E2E_CHECKS + 1))
-    if poll 250 e2e_picker_shown; then
+    if e2e_poll 500 e2e_picker_shown; then
         picker_open=1
     else
         e2e_fail "round $round: a click on \"Chercher\" did not open the picker; the last input: $(last_actions)"
     fi
 }
 
-random_point() {
-    random_below "$E2E_SCREEN_WIDTH"
-    point_x="$random_value"
-    random_below "$E2E_SCREEN_HEIGHT"
-    point_y="$random_value"
-}
 
 # settle_pointer X Y: in the open picker, puts the pointer on (X, Y) through a key: it is there
 # only once the picker has handled every key before it, so a key still queued cannot move the
@@ -279,7 +258,7 @@ settle_pointer() {
         else
             xdo mousemove $((x - 8)) "$y" key --delay 0 End
         fi
-        if poll 50 pointer_is "$x" "$y"; then return 0; fi
+        if e2e_poll 100 pointer_is "$x" "$y"; then return 0; fi
     done
     return 1
 }
@@ -288,23 +267,23 @@ settle_pointer() {
 # key, a click on the lens or a drag across the picker released on the lens.
 picker_round() {
     local actions steps button expected="$readouts" ending
-    random_below 8
+    e2e_random_below 8
     actions=$((random_value + 2))
     for ((steps = 0; steps < actions; steps++)); do
-        random_below 2
+        e2e_random_below 2
         if [ "$random_value" = 0 ]; then
-            random_point
+            e2e_random_point
             xdo mousemove "$point_x" "$point_y"
         else
             pick_one "${kMovingKeys[@]}" "${kOtherKeys[@]}"
             xdo key --delay 0 "$chosen"
         fi
     done
-    random_below 3
+    e2e_random_below 3
     ending="$random_value"
-    random_below 3
+    e2e_random_below 3
     button=$((random_value + 1))
-    random_point
+    e2e_random_point
     picked="$ending"
     if [ "$ending" != 0 ] && ! settle_pointer "$point_x" "$point_y"; then
         e2e_fail "round $round: the open picker stopped moving the pointer with the keys;" \
@@ -322,19 +301,19 @@ picker_round() {
             ;;
         2)
             xdo mousedown "$button"
-            random_below 3
+            e2e_random_below 3
             for ((steps = 0; steps <= random_value; steps++)); do
-                random_point
+                e2e_random_point
                 xdo mousemove "$point_x" "$point_y"
             done
             xdo mouseup "$button"
             expected="$(expected_readouts "$(e2e_pattern_colour "$point_x" "$point_y")")"
             ;;
     esac
-    if ! poll 250 e2e_picker_hidden; then
+    if ! e2e_poll 500 e2e_picker_hidden; then
         e2e_fail "round $round: the picker stayed open; the last input: $(last_actions)"
         xdo key --delay 0 Escape
-        poll 250 e2e_picker_hidden || e2e_die "the picker does not close any more"
+        e2e_poll 500 e2e_picker_hidden || e2e_die "the picker does not close any more"
     fi
     picker_open=0
     E2E_CHECKS=$((E2E_CHECKS + 1))
@@ -381,17 +360,17 @@ e2e_log "hostile: $round rounds in $kStormSeconds s, $picker_rounds in the picke
 
 if [ "$picker_open" = 1 ]; then
     xdo key --delay 0 Escape
-    poll 250 e2e_picker_hidden || e2e_fail "Escape did not close the picker after the storm"
+    e2e_poll 500 e2e_picker_hidden || e2e_fail "Escape did not close the picker after the storm"
 fi
 e2e_expect "Tintorel is still running after the storm" kill -0 "$tintorel_pid"
 # Answering at all, within the inspector's bounded wait, shows the program is not hung.
 e2e_expect "the main window answers after the storm" e2e_readouts "$E2E_WORK/final-readouts.txt"
 read_main_place
 timeout 10 xdotool mousemove $((main_left + $(button_left "$E2E_FIND") + 15)) $((main_top + 81)) click --delay 0 1
-poll 250 e2e_picker_shown || e2e_die "the picker did not open after the storm"
+e2e_poll 500 e2e_picker_shown || e2e_die "the picker did not open after the storm"
 settle_pointer 333 222 || e2e_fail "the picker did not move the pointer with a key after the storm"
 timeout 10 xdotool click --delay 0 1
-poll 250 e2e_picker_hidden || e2e_die "a click on the lens did not close the picker after the storm"
+e2e_poll 500 e2e_picker_hidden || e2e_die "a click on the lens did not close the picker after the storm"
 e2e_expect_eq "the readouts after a pick on (333, 222) after the storm" \
     "$(expected_readouts "$(e2e_pattern_colour 333 222)")" "$(readouts_now)"
 e2e_expect_eq "the visible windows after the storm" Form1,TestPattern "$(e2e_visible_windows)"

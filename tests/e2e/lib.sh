@@ -16,6 +16,10 @@ set -euo pipefail
 
 E2E_SCREEN_WIDTH=1280
 E2E_SCREEN_HEIGHT=800
+# A scenario may set these before e2e_begin: the first X screen's size (the whole screen unless
+# set) and more Xvfb arguments, such as more screens.
+E2E_FIRST_SCREEN=""
+E2E_XVFB_ARGUMENTS=()
 E2E_CHECKS=0
 E2E_FAILURES=0
 E2E_PIDS=()
@@ -128,7 +132,7 @@ e2e_begin() {
     source "$TINTOREL_ROOT/scripts/lib/wine-session.sh"
     # It replaces the EXIT trap with its own stop while it runs; ours, put back below, calls that
     # stop too. Nothing else of this scenario may exist before then.
-    wine_session_start "${E2E_SCREEN_WIDTH}x${E2E_SCREEN_HEIGHT}x24"
+    wine_session_start "${E2E_FIRST_SCREEN:-${E2E_SCREEN_WIDTH}x${E2E_SCREEN_HEIGHT}x24}" "${E2E_XVFB_ARGUMENTS[@]}"
     trap e2e_cleanup EXIT
     E2E_WORK="$(mktemp -d /tmp/tintorel-e2e.XXXXXX)"
     if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ] || [ "$DISPLAY" = "$outer_display" ]; then
@@ -196,6 +200,34 @@ e2e_wait_for() {
         if [ "$SECONDS" -ge "$end" ]; then return 1; fi
         sleep 0.2
     done
+}
+
+# e2e_poll TRIES COMMAND...: runs COMMAND until it succeeds, every 10 ms, TRIES times at most; for
+# what the program answers within milliseconds.
+e2e_poll() {
+    local tries="$1"
+    shift
+    while ! "$@"; do
+        tries=$((tries - 1))
+        if [ "$tries" -le 0 ]; then return 1; fi
+        sleep 0.01
+    done
+}
+
+# A random generator of its own, so that a seed gives the same session on any bash:
+# e2e_random_seed SEED starts it, e2e_random_below N sets random_value to one of 0 to N - 1, and
+# e2e_random_point sets point_x and point_y to a point of the screen.
+e2e_random_seed() { random_state="$1"; }
+e2e_random_below() {
+    random_state=$(((random_state * 1103515245 + 12345) % 2147483648))
+    random_value=$(((random_state >> 8) % $1))
+}
+# shellcheck disable=SC2034  # point_x and point_y are the caller's
+e2e_random_point() {
+    e2e_random_below "$E2E_SCREEN_WIDTH"
+    point_x="$random_value"
+    e2e_random_below "$E2E_SCREEN_HEIGHT"
+    point_y="$random_value"
 }
 
 # e2e_inspect ARGUMENT: the window or clipboard reader, bounded in time.

@@ -21,45 +21,11 @@ E2E_SCREEN_WIDTH=1280
 E2E_SCREEN_HEIGHT=800
 readonly kSecondOnly=C0FFEE kSecondOnlyColour="192 255 238"
 
-# monitors_begin: what e2e_begin does, on a display of two screens. wine_session_start can only
-# start an Xvfb of one screen, so this one is started here and the session is told to keep it;
-# set as the session's own Xvfb, it is ended after the Wine server, as the session's would be.
-monitors_begin() {
-    e2e_require_env TINTOREL_EXE TEST_PATTERN_EXE INSPECT_EXE
-    local outer_display="${DISPLAY:-}"
-    unset DISPLAY WINEPREFIX TINTOREL_KEEP_DISPLAY TINTOREL_KEEP_PREFIX
-    trap e2e_cleanup EXIT
-    trap 'exit 124' TERM INT
-    e2e_start_watchdog "${E2E_DEADLINE:-150}"
-    # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/wine-session.sh
-    source "$TINTOREL_ROOT/scripts/lib/wine-session.sh"
-    local fifo number
-    fifo="$(mktemp -u)"
-    mkfifo "$fifo"
-    # Xvfb 21.1 with Xinerama aborts on its way out (a double free as it closes its screens) once
-    # clients have drawn on it. That is no concern here; started outside this shell's jobs, its
-    # end is not reported as if it were.
-    WINE_SESSION_XVFB_PID="$(
-        Xvfb -displayfd 3 +xinerama -extension RANDR -screen 0 "${kPrimaryWidth}x${kPrimaryHeight}x24" \
-            -screen 1 "${E2E_SCREEN_WIDTH}x${E2E_SCREEN_HEIGHT}x24" -nolisten tcp >/dev/null 2>&1 3>"$fifo" &
-        echo $!
-    )"
-    if ! read -r -t 30 number <"$fifo"; then
-        rm -f "$fifo"
-        e2e_die "Xvfb with two screens did not start"
-    fi
-    rm -f "$fifo"
-    export DISPLAY=":$number" TINTOREL_KEEP_DISPLAY=1
-    wine_session_start
-    trap e2e_cleanup EXIT
-    E2E_WORK="$(mktemp -d /tmp/tintorel-e2e.XXXXXX)"
-    if [ -z "${WINEPREFIX:-}" ] || [ "$DISPLAY" = "$outer_display" ]; then
-        e2e_die "no Wine session of its own was started (display '$DISPLAY', prefix '${WINEPREFIX:-}')"
-    fi
-    e2e_log "$(basename "$0"): display $DISPLAY, Wine prefix $WINEPREFIX"
-    e2e_pointer_to 1 1
-}
-monitors_begin
+# The second screen. Xvfb 21.1 with Xinerama aborts on its way out (a double free as it closes its
+# screens) once clients have drawn on it; by then the scenario is over.
+E2E_FIRST_SCREEN="${kPrimaryWidth}x${kPrimaryHeight}x24"
+E2E_XVFB_ARGUMENTS=(+xinerama -extension RANDR -screen 1 "${E2E_SCREEN_WIDTH}x${E2E_SCREEN_HEIGHT}x24")
+e2e_begin TINTOREL_EXE TEST_PATTERN_EXE INSPECT_EXE
 # Built beside inspect.exe.
 DISPLAY_INFO_EXE="${DISPLAY_INFO_EXE:-$(dirname "$INSPECT_EXE")/display_info.exe}"
 COLOUR_BLOCK_EXE="${COLOUR_BLOCK_EXE:-$(dirname "$INSPECT_EXE")/colour_block.exe}"

@@ -6,7 +6,7 @@
 # once it had settled in. Each step waits for what it caused (the picker shown or gone, the
 # clipboard changed), never for a fixed time, so the session goes as fast as the program answers.
 # SOAK_SEED chooses other pointer paths (the one used is printed); SOAK_CYCLES, a shorter session.
-# Some functions here are only called through e2e_wait_for-style polls.
+# Some functions here are only called through e2e_poll.
 # shellcheck source-path=SCRIPTDIR source=lib.sh disable=SC2119,SC2317
 source "$(dirname "$0")/lib.sh"
 # shellcheck source-path=SCRIPTDIR source=notations.sh
@@ -41,17 +41,6 @@ for index in "$E2E_FIND" "$E2E_COPY_RGB" "$E2E_COPY_HTML" "$E2E_COPY_HEXA" "$E2E
         e2e_die "inspect.exe lost the main window"
 done
 
-# poll TRIES COMMAND...: retries every 10 ms; the picker and the clipboard answer within a few.
-poll() {
-    local tries="$1"
-    shift
-    while ! "$@"; do
-        tries=$((tries - 1))
-        if [ "$tries" -le 0 ]; then return 1; fi
-        sleep 0.01
-    done
-}
-
 clipboard=""
 clipboard_is() {
     clipboard="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" || clipboard=""
@@ -67,18 +56,7 @@ windows_clipboard_is() {
 }
 x_clipboard_lags=0
 
-# A small generator of its own, so that a seed gives the same session on any bash.
-random_state="$seed"
-random_below() {
-    random_state=$(((random_state * 1103515245 + 12345) % 2147483648))
-    random_value=$(((random_state >> 8) % $1))
-}
-random_point() {
-    random_below "$E2E_SCREEN_WIDTH"
-    point_x="$random_value"
-    random_below "$E2E_SCREEN_HEIGHT"
-    point_y="$random_value"
-}
+e2e_random_seed "$seed"
 
 private_kib() {
     awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum + 0 }' "/proc/$tintorel_pid/smaps_rollup"
@@ -123,20 +101,20 @@ for ((cycle = 1; cycle <= kCycles; cycle++)); do
     if ! kill -0 "$tintorel_pid" 2>/dev/null; then e2e_die "Tintorel ended during cycle $cycle"; fi
 
     timeout 10 xdotool mousemove "${button_x[$E2E_FIND]}" "${button_y[$E2E_FIND]}" click --delay 0 1
-    poll 500 e2e_picker_shown || e2e_die "cycle $cycle: the picker did not open"
+    e2e_poll 500 e2e_picker_shown || e2e_die "cycle $cycle: the picker did not open"
 
     # A few moves for the lens to follow, then the pick itself: the X server delivers the last
     # move before the press, so the lens is under the pointer when the button comes up. Each
     # cycle uses the next button, so every one of them picks.
     moves=()
     for _ in 1 2 3; do
-        random_point
+        e2e_random_point
         moves+=(mousemove "$point_x" "$point_y")
     done
-    random_point
+    e2e_random_point
     button=$((cycle % 3 + 1))
     timeout 10 xdotool "${moves[@]}" mousemove "$point_x" "$point_y" click --delay 0 "$button"
-    poll 500 e2e_picker_hidden ||
+    e2e_poll 500 e2e_picker_hidden ||
         e2e_die "cycle $cycle: the picker stayed open after button $button came up on the lens"
 
     # Consecutive cycles copy different notations, which never read alike, so the text waited for
@@ -145,7 +123,7 @@ for ((cycle = 1; cycle <= kCycles; cycle++)); do
     expected="$(expected_copy "$copy" "$(e2e_pattern_colour "$point_x" "$point_y")")"
     timeout 10 xdotool mousemove "${button_x[$copy]}" "${button_y[$copy]}" click --delay 0 1
     E2E_CHECKS=$((E2E_CHECKS + 1))
-    if ! poll 100 clipboard_is "$expected"; then
+    if ! e2e_poll 100 clipboard_is "$expected"; then
         if e2e_wait_for 3 windows_clipboard_is "$expected"; then
             x_clipboard_lags=$((x_clipboard_lags + 1))
             e2e_log "soak: NOTE cycle $cycle: X programs were still offered the text before, Windows ones '$expected'"
