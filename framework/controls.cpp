@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -142,7 +143,18 @@ std::vector<std::string> TLabel::Lines() {
 
 void TLabel::ScaleDefaults(double factor) {
     designLines_.clear();
-    if (!WordWrap || factor == 1.0) return;
+    if (factor == 1.0) return;
+    if (!WordWrap) {
+        // A label sized to its text keeps it whole.
+        if (!AutoSize) return;
+        ScreenDc screen;
+        SelectObjectGuard font(screen.Get(), Font.Handle());
+        const std::wstring text = Widen(caption_);
+        SIZE size{};
+        GetTextExtentPoint32W(screen.Get(), text.c_str(), static_cast<int>(text.size()), &size);
+        width_ = std::max(width_, static_cast<int>(size.cx));
+        return;
+    }
     TFont designFont;
     designFont.Assign(Font);
     designFont.SetHeight(static_cast<int>(std::lround(Font.Height() / factor)));

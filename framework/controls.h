@@ -36,8 +36,8 @@ public:
     void Paint(HDC dc) override;
     bool ReadProperty(const PropertyValue& value) override;
     void SetCaption(const std::string& caption) override;
-    // On a scaled form a wrapped label keeps the lines of its design size: fonts do not grow in
-    // exact proportion, and a word must not drop to the next line only because of that.
+    // Fonts do not grow in exact proportion to the form. So on a scaled form a wrapped label keeps
+    // the lines of its design size, and a label sized to its text (AutoSize) widens to hold it.
     void ScaleDefaults(double factor) override;
     // The lines the text is drawn in.
     std::vector<std::string> Lines();

@@ -78,7 +78,12 @@ unsigned PropertyValue::FontStyle() const {
 bool PropertyValue::ReadFont(TFont& font) const {
     const std::string& name = Name();
     if (name == "Font.Name") font.SetName(String());
-    else if (name == "Font.Height") font.SetHeight(Scaled());
+    else if (name == "Font.Height") {
+        // Toward zero: type no larger than its scaled boxes, so a text that fitted its box at the
+        // design size still fits it (glyphs do not grow in exact proportion to the height).
+        const double height = Int() * scale_;
+        font.SetHeight(static_cast<int>(height < 0 ? height - 1e-9 : height + 1e-9));
+    }
     else if (name == "Font.Color") font.SetColor(Color());
     else if (name == "Font.Style") font.SetStyle(FontStyle());
     else if (name == "Font.Charset") Identifier();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Unit1.h"
 #include "Unit2.h"
 #include "controls.h"
@@ -38,6 +40,7 @@ class TTestForm : public TForm {
 public:
     TPanel* P = nullptr;
     TLabel* Lb = nullptr;
+    TLabel* Lc = nullptr;
     TToolBar* Tb = nullptr;
     TToolButton* B1 = nullptr;
     TToolButton* B2 = nullptr;
@@ -48,6 +51,7 @@ public:
         static const FormBindings bindings = FormBindings()
                                                  .Component("P", &TTestForm::P)
                                                  .Component("Lb", &TTestForm::Lb)
+                                                 .Component("Lc", &TTestForm::Lc)
                                                  .Component("Tb", &TTestForm::Tb)
                                                  .Component("B1", &TTestForm::B1)
                                                  .Component("B2", &TTestForm::B2)
@@ -86,6 +90,9 @@ TEST(FormReader, AScaledFormKeepsTheLayoutOfItsDesign) {
         "  object Lb: TLabel\n    Left = 99\n    Width = 47\n    Height = 45\n"
         "    Caption = 'Rouge = Vert     = Bleu     ='\n    Font.Height = -12\n    Font.Name = 'Arial'\n"
         "    Font.Style = [fsBold, fsItalic]\n    WordWrap = True\n  end\n"
+        "  object Lc: TLabel\n    Left = 291\n    Width = 81\n    Height = 15\n    Caption = 'delphi-cbuider'\n"
+        "    Font.Height = -12\n    Font.Name = 'Arial'\n    Font.Style = [fsBold, fsItalic]\n  end\n"
+        "  object P: TPanel\n    Font.Height = -13\n  end\n"
         "  object Tb: TToolBar\n    Left = 95\n    Width = 93\n    AutoSize = True\n    ButtonWidth = 31\n"
         "    object B1: TToolButton\n    end\n    object B2: TToolButton\n    end\n    object B3: TToolButton\n"
         "    end\n  end\nend\n";
@@ -103,6 +110,18 @@ TEST(FormReader, AScaledFormKeepsTheLayoutOfItsDesign) {
     // A new caption is wrapped to the box as it is now.
     scaled.Lb->SetCaption("Hexa = Html  =");
     EXPECT_EQ(scaled.Lb->Lines(), (std::vector<std::string>{"Hexa =", "Html  ="}));
+
+    // A label sized to its text holds all of it, whatever the font's widths at the new size.
+    SIZE extent{};
+    {
+        ScreenDc screen;
+        SelectObjectGuard font(screen.Get(), scaled.Lc->Font.Handle());
+        GetTextExtentPoint32W(screen.Get(), L"delphi-cbuider", 14, &extent);
+    }
+    EXPECT_EQ(scaled.Lc->Width(), std::max(122, static_cast<int>(extent.cx)));
+    EXPECT_EQ(designed.Lc->Width(), 81);
+    // Font heights round toward zero: 19.5 pixels make 19.
+    EXPECT_EQ(scaled.P->Font.Height(), -19);
 
     // Three buttons that filled the bar at design size stay within the scaled bar.
     EXPECT_EQ(scaled.Tb->Width(), 140);
