@@ -151,12 +151,7 @@ bool TControl::ReadProperty(const PropertyValue& v) {
     else if (name == "Hint") Hint = v.String();
     else if (name == "ShowHint") ShowHint = v.Bool();
     else if (name == "ParentShowHint") v.Bool();
-    else if (name == "Align") {
-        const std::string align = v.Identifier();
-        if (align == "alClient") Align = alClient;
-        else if (align == "alNone") Align = alNone;
-        else v.Fail("unknown alignment", align);
-    }
+    else if (name == "Align") Align = v.OneOf<TAlign>({{"alClient", alClient}, {"alNone", alNone}}, "alignment");
     else if (name == "OnClick") OnClick = v.Handler<TNotifyEvent>();
     else if (name == "OnMouseDown") OnMouseDown = v.Handler<TMouseEvent>();
     else if (name == "OnMouseUp") OnMouseUp = v.Handler<TMouseEvent>();

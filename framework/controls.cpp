@@ -10,11 +10,7 @@
 namespace {
 
 TBevelCut BevelFrom(const PropertyValue& v) {
-    const std::string cut = v.Identifier();
-    if (cut == "bvNone") return bvNone;
-    if (cut == "bvLowered") return bvLowered;
-    if (cut == "bvRaised") return bvRaised;
-    v.Fail("unknown bevel", cut);
+    return v.OneOf<TBevelCut>({{"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}}, "bevel");
 }
 
 void FillColor(HDC dc, const RECT& rect, COLORREF color) {
@@ -47,13 +43,10 @@ bool TPanel::ReadProperty(const PropertyValue& v) {
     if (name == "BevelInner") BevelInner = BevelFrom(v);
     else if (name == "BevelOuter") BevelOuter = BevelFrom(v);
     else if (name == "BorderWidth") BorderWidth = v.Scaled();
-    else if (name == "Alignment") {
-        const std::string alignment = v.Identifier();
-        if (alignment == "taRightJustify") Alignment = taRightJustify;
-        else if (alignment == "taLeftJustify") Alignment = taLeftJustify;
-        else if (alignment == "taCenter") Alignment = taCenter;
-        else v.Fail("unknown alignment", alignment);
-    } else return TWinControl::ReadProperty(v);
+    else if (name == "Alignment")
+        Alignment = v.OneOf<TAlignment>(
+            {{"taRightJustify", taRightJustify}, {"taLeftJustify", taLeftJustify}, {"taCenter", taCenter}}, "alignment");
+    else return TWinControl::ReadProperty(v);
     return true;
 }
 

@@ -68,26 +68,14 @@ void TForm::CreateHandle(HWND ownerWindow) {
 bool TForm::ReadProperty(const PropertyValue& v) {
     const std::string& name = v.Name();
     if (name == "BorderStyle") {
-        const std::string style = v.Identifier();
-        if (style == "bsNone") BorderStyle = bsNone;
-        else if (style == "bsSingle") BorderStyle = bsSingle;
-        else if (style == "bsSizeable") BorderStyle = bsSizeable;
-        else v.Fail("unknown border style", style);
+        BorderStyle = v.OneOf<TBorderStyle>({{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable}},
+                                            "border style");
     } else if (name == "FormStyle") {
-        const std::string style = v.Identifier();
-        if (style == "fsStayOnTop") FormStyle = fsStayOnTop;
-        else if (style == "fsNormal") FormStyle = fsNormal;
-        else v.Fail("unknown form style", style);
+        FormStyle = v.OneOf<TFormStyle>({{"fsStayOnTop", fsStayOnTop}, {"fsNormal", fsNormal}}, "form style");
     } else if (name == "WindowState") {
-        const std::string state = v.Identifier();
-        if (state == "wsMaximized") WindowState = wsMaximized;
-        else if (state == "wsNormal") WindowState = wsNormal;
-        else v.Fail("unknown window state", state);
+        WindowState = v.OneOf<TWindowState>({{"wsMaximized", wsMaximized}, {"wsNormal", wsNormal}}, "window state");
     } else if (name == "Position") {
-        const std::string position = v.Identifier();
-        if (position == "poScreenCenter") Position = poScreenCenter;
-        else if (position == "poDesigned") Position = poDesigned;
-        else v.Fail("unknown position", position);
+        Position = v.OneOf<TPosition>({{"poScreenCenter", poScreenCenter}, {"poDesigned", poDesigned}}, "position");
     } else if (name == "BorderIcons") {
         v.Set();
     } else if (name == "ClientWidth") {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 
 #include "control.h"
@@ -82,6 +85,14 @@ public:
     std::vector<std::string> Set() const;
     TColor Color() const;
     TCursor Cursor() const;
+    // One of the named values of an enumeration; raises "unknown <what>" for any other name.
+    template <class Enum>
+    Enum OneOf(std::initializer_list<std::pair<std::string_view, Enum>> names, const std::string& what) const {
+        const std::string name = Identifier();
+        for (const auto& [text, value] : names)
+            if (text == name) return value;
+        Fail("unknown " + what, name);
+    }
     unsigned FontStyle() const;
     // Reads one Font.* property into `font`; false when the name is not a font property.
     bool ReadFont(TFont& font) const;
