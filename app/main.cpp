@@ -12,11 +12,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);
         Application->Run();
-    } catch (const Exception& e) {
-        Application->ShowException(e);
     } catch (...) {
-        // A failure of another kind is shown as an exception of ours with no message.
-        Application->ShowException(Exception(""));
+        Application->ShowCurrentException();
     }
     return 0;
 }

@@ -11,6 +11,7 @@ struct TColorSample {
     std::uint8_t R = 0;
     std::uint8_t G = 0;
     std::uint8_t B = 0;
+    bool operator==(const TColorSample&) const = default;
 };
 
 // The texts the main window shows for one pick, each named after the control that shows it.
@@ -22,6 +23,7 @@ struct TReadouts {
     std::string PHB;         // "Déci": the packed value
     std::string PC, PC2;     // C++ and Delphi literals
     TColor swatch = 0;
+    bool operator==(const TReadouts&) const = default;
 };
 
 enum class CopyCommand { Rvb, Html, Hexa, CppDelphi };

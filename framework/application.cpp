@@ -11,7 +11,7 @@ TApplication theApplication;
 TApplication* Application = &theApplication;
 
 void TApplication::Initialize() {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 }
 
@@ -47,18 +47,6 @@ bool TApplication::HandleMessage() {
     return ProcessMessage(msg);
 }
 
-void TApplication::ProcessMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            terminated_ = true;
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
-        }
-        ProcessMessage(msg);
-    }
-}
-
 void TApplication::Run() {
     if (mainForm_ != nullptr) mainForm_->Show();
     while (!terminated_ && HandleMessage()) {
@@ -90,9 +78,9 @@ void TApplication::ShowException(const Exception& e) {
     MessageBoxW(owner, Widen(e.Message()).c_str(), Widen(Title()).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
-void TApplication::Invoke(const std::function<void()>& handler) {
+void TApplication::ShowCurrentException() {
     try {
-        handler();
+        throw;
     } catch (const Exception& e) {
         ShowException(e);
     } catch (const std::exception& e) {

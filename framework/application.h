@@ -30,12 +30,21 @@ public:
     bool Terminated() const { return terminated_; }
     // Dispatches one queued message (or waits for one); false once the loop is to end.
     bool HandleMessage();
-    void ProcessMessages();
 
     // The standard display of an exception: an error box captioned with the title.
     void ShowException(const Exception& e);
+    // Inside a catch block: shows the exception being handled, ours with its message, a standard one
+    // with its description, any other with no message.
+    void ShowCurrentException();
     // Runs an event handler; an exception escaping it is shown and the program goes on.
-    void Invoke(const std::function<void()>& handler);
+    template <class Handler>
+    void Invoke(Handler&& handler) {
+        try {
+            handler();
+        } catch (...) {
+            ShowCurrentException();
+        }
+    }
     // Taken from the executable's name ("Tintorel" for Tintorel.exe).
     std::string Title() const;
 

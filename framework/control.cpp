@@ -5,7 +5,6 @@
 #include "application.h"
 #include "form_reader.h"
 #include "text.h"
-#include "toolbar.h"
 
 namespace {
 
@@ -74,12 +73,18 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     top_ = top;
     width_ = width;
     height_ = height;
-    // One repaint of the area it left and the area it takes.
+    // The area it left and the area it takes are repainted: in one go when they overlap, else each
+    // on its own, rather than all that lies between them.
     if (parent_ != nullptr && parent_->Handle() != nullptr) {
         const RECT after = BoundsRect();
         RECT both;
-        UnionRect(&both, &before, &after);
-        parent_->PaintAreaNow(both);
+        if (IntersectRect(&both, &before, &after)) {
+            UnionRect(&both, &before, &after);
+            parent_->PaintAreaNow(both);
+        } else {
+            parent_->PaintAreaNow(before);
+            parent_->PaintAreaNow(after);
+        }
     }
 }
 
@@ -104,8 +109,10 @@ void TControl::SetColor(TColor color) {
 }
 
 POINT TControl::ClientToScreen(POINT point) const {
-    if (parent_ == nullptr) return point;
-    return parent_->ClientToScreen({left_ + point.x, top_ + point.y});
+    if (parent_ != nullptr) return parent_->ClientToScreen({left_ + point.x, top_ + point.y});
+    // The form: where its client area lies on the screen.
+    if (HWND window = PaintWindow()) ::ClientToScreen(window, &point);
+    return point;
 }
 
 HWND TControl::PaintWindow() const { return parent_ ? parent_->Handle() : nullptr; }
@@ -204,7 +211,6 @@ void TWinControl::CreateHandle(HWND parentWindow) {
     for (auto& control : controls_) {
         if (control->IsWindowed()) static_cast<TWinControl*>(control.get())->CreateHandle(handle_);
     }
-    for (auto& control : controls_) control->Loaded();
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
@@ -249,12 +255,8 @@ LRESULT CALLBACK TWinControl::WindowProc(HWND window, UINT message, WPARAM wPara
     LRESULT result = 0;
     try {
         result = self->WndProc(message, wParam, lParam);
-    } catch (const Exception& e) {
-        Application->ShowException(e);
-    } catch (const std::exception& e) {
-        Application->ShowException(Exception(e.what()));
     } catch (...) {
-        Application->ShowException(Exception(""));
+        Application->ShowCurrentException();
     }
     if (message == WM_NCDESTROY) {
         if (self->systemProc_ != nullptr) SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->systemProc_));
@@ -292,21 +294,11 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (control->Align == alClient) control->SetBounds(0, 0, LOWORD(lParam), HIWORD(lParam));
             break;
         case WM_COMMAND:
-            if (auto* toolbar = dynamic_cast<TToolBar*>(FromHandle(reinterpret_cast<HWND>(lParam)))) {
-                toolbar->Command(LOWORD(wParam));
+            if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
+                child->ChildCommand(LOWORD(wParam));
                 return 0;
             }
             break;
-        case WM_NOTIFY: {
-            auto* header = reinterpret_cast<NMHDR*>(lParam);
-            if (auto* toolbar = dynamic_cast<TToolBar*>(FromHandle(header->hwndFrom))) return toolbar->Notify(header);
-            // Tooltips ask the toolbar's parent for their text.
-            for (auto& control : controls_)
-                if (auto* toolbar = dynamic_cast<TToolBar*>(control.get()))
-                    if (reinterpret_cast<HWND>(SendMessageW(toolbar->Handle(), TB_GETTOOLTIPS, 0, 0)) == header->hwndFrom)
-                        return toolbar->Notify(header);
-            break;
-        }
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:
             if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(lParam))) {

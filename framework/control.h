@@ -99,8 +99,6 @@ public:
 
     bool ReadProperty(const PropertyValue& value) override;
     void SetParent(TWinControl* parent) { parent_ = parent; }
-    // Called once the whole description is read and the windows exist.
-    virtual void Loaded() {}
     // Called after the description's properties are read, with the factor by which the form is
     // scaled to the display: for sizes the description leaves at their defaults, and for those a
     // control scales by a rule of its own.
@@ -148,6 +146,10 @@ public:
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
 
     static TWinControl* FromHandle(HWND window);
+
+    // The commands a system control sends its parent window, handed back to the control they come
+    // from.
+    virtual void ChildCommand(int) {}
 
 protected:
     HWND PaintWindow() const override { return handle_; }

@@ -187,7 +187,6 @@ void TImage::Paint(HDC dc) {
 
 bool TImage::IsOpaque() const { return !Picture.Empty() && Picture.Width() >= width_ && Picture.Height() >= height_; }
 
-bool TImage::ReadProperty(const PropertyValue& v) { return TControl::ReadProperty(v); }
 
 TEdit::TEdit() {
     ParentColor = false;

@@ -53,7 +53,6 @@ public:
     TBitmap Picture;
     void Paint(HDC dc) override;
     bool IsOpaque() const override;
-    bool ReadProperty(const PropertyValue& value) override;
 };
 
 // The system's single-line edit.

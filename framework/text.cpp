@@ -19,4 +19,3 @@ std::string Narrow(std::wstring_view utf16) {
     return narrow;
 }
 
-std::string IntToStr(long long value) { return std::to_string(value); }

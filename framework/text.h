@@ -7,4 +7,3 @@
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view utf16);
 
-std::string IntToStr(long long value);

@@ -143,30 +143,31 @@ LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         }
+        case WM_NOTIFY:
+            // The tooltip asks the toolbar, which would ask its parent: the hints are the toolbar's.
+            if (reinterpret_cast<NMHDR*>(lParam)->code == TTN_GETDISPINFOW) return GiveHint(reinterpret_cast<NMTTDISPINFOW*>(lParam));
+            break;
         default:
             break;
     }
     return DefaultHandler(message, wParam, lParam);
 }
 
-void TToolBar::Command(int id) {
+void TToolBar::ChildCommand(int id) {
     for (int i = 0; i < ButtonCount(); ++i) {
         TToolButton* button = Button(i);
         if (button->CommandId() == id && button->OnClick) Application->Invoke([button] { button->OnClick(button); });
     }
 }
 
-LRESULT TToolBar::Notify(NMHDR* header) {
-    if (header->code == TTN_GETDISPINFOW) {
-        auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
-        info->lpszText = nullptr;
-        info->szText[0] = L'\0';
-        for (int i = 0; i < ButtonCount(); ++i) {
-            TToolButton* button = Button(i);
-            if (static_cast<UINT_PTR>(button->CommandId()) != header->idFrom || !button->ShowHint) continue;
-            hintText_ = Widen(button->Hint);
-            info->lpszText = hintText_.data();
-        }
+LRESULT TToolBar::GiveHint(NMTTDISPINFOW* info) {
+    info->lpszText = nullptr;
+    info->szText[0] = L'\0';
+    for (int i = 0; i < ButtonCount(); ++i) {
+        TToolButton* button = Button(i);
+        if (static_cast<UINT_PTR>(button->CommandId()) != info->hdr.idFrom || !button->ShowHint) continue;
+        hintText_ = Widen(button->Hint);
+        info->lpszText = hintText_.data();
     }
     return 0;
 }

@@ -48,9 +48,8 @@ public:
     void ScaleDefaults(double factor) override;
     void CreateHandle(HWND parentWindow) override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // A parent hands over the notifications it gets from this toolbar.
-    LRESULT Notify(NMHDR* header);
-    void Command(int id);
+    // A click on a button.
+    void ChildCommand(int id) override;
     TToolButton* Button(int index) const;
     int ButtonCount() const;
     TToolButton* ButtonAt(POINT point) const;
@@ -63,4 +62,7 @@ private:
     bool buttonHeightRead_ = false;
     TForm* form_ = nullptr;
     std::wstring hintText_;
+
+    // The tooltip's request for the hint of a button.
+    LRESULT GiveHint(NMTTDISPINFOW* info);
 };

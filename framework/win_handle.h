@@ -41,16 +41,12 @@ struct MemoryDcDeleter {
 struct ImageListDeleter {
     void operator()(HIMAGELIST list) const { ImageList_Destroy(list); }
 };
-struct WindowDeleter {
-    void operator()(HWND window) const { DestroyWindow(window); }
-};
 
 using UniqueFont = UniqueHandle<HFONT, GdiObjectDeleter>;
 using UniqueBitmap = UniqueHandle<HBITMAP, GdiObjectDeleter>;
 using UniqueBrush = UniqueHandle<HBRUSH, GdiObjectDeleter>;
 using UniqueMemoryDc = UniqueHandle<HDC, MemoryDcDeleter>;
 using UniqueImageList = UniqueHandle<HIMAGELIST, ImageListDeleter>;
-using UniqueWindow = UniqueHandle<HWND, WindowDeleter>;
 
 // The screen's device context, released with the window it was got for (none: the whole screen).
 class ScreenDc {

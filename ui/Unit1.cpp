@@ -61,18 +61,28 @@ void TForm1::FormActivate(TObject*) { RepCourant = GetCurrentDir(); }
 
 void TForm1::BChercherClick(TObject*) { Form2->ShowModal(); }
 
+void TForm1::ShowReadouts(const TReadouts& readouts) {
+    L->SetCaption(readouts.L);
+    L2->SetCaption(readouts.L2);
+    EdCouleur->SetColor(readouts.swatch);
+    PR->SetCaption(readouts.PR);
+    PV->SetCaption(readouts.PV);
+    PB->SetCaption(readouts.PB);
+    PHV->SetCaption(readouts.PHV);
+    PHR->SetCaption(readouts.PHR);
+    PHB->SetCaption(readouts.PHB);
+    PC->SetCaption(readouts.PC);
+    PC2->SetCaption(readouts.PC2);
+}
+
+TReadouts TForm1::ShownReadouts() const {
+    return {L->Caption(),   L2->Caption(),  PR->Caption(), PV->Caption(), PB->Caption(), PHV->Caption(),
+            PHR->Caption(), PHB->Caption(), PC->Caption(), PC2->Caption(), EdCouleur->Color()};
+}
+
 void TForm1::CopyNotation(CopyCommand command) {
-    TReadouts shown;
-    shown.PR = PR->Caption();
-    shown.PV = PV->Caption();
-    shown.PB = PB->Caption();
-    shown.PHV = PHV->Caption();
-    shown.PHR = PHR->Caption();
-    shown.PHB = PHB->Caption();
-    shown.PC = PC->Caption();
-    shown.PC2 = PC2->Caption();
     Edit1->Clear();
-    Edit1->SetText(ClipboardText(command, shown));
+    Edit1->SetText(ClipboardText(command, ShownReadouts()));
     Edit1->SelectAll();
     Edit1->CopyToClipboard();
 }

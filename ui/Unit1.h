@@ -67,6 +67,11 @@ public:
     // The directory the program was started in, as read at the first activation.
     const std::string& WorkingDirectory() const { return RepCourant; }
 
+    // A pick's readouts: shown in the coordinate labels, the swatch and the value panels, and read
+    // back from what they show.
+    void ShowReadouts(const TReadouts& readouts);
+    TReadouts ShownReadouts() const;
+
 private:
     void CopyNotation(CopyCommand command);
     void DragWindow();

@@ -79,18 +79,7 @@ void TForm2::ImgZoomMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y) {
     // The coordinates shown are those of the release point plus 5 on each axis.
     const int x = Saturate(std::int64_t{ImgZoom->Left()} + X + 5);
     const int y = Saturate(std::int64_t{ImgZoom->Top()} + Y + 5);
-    const TReadouts readouts = FormatReadouts(SampleLensCentre(), x, y);
-    Form1->L->SetCaption(readouts.L);
-    Form1->L2->SetCaption(readouts.L2);
-    Form1->EdCouleur->SetColor(readouts.swatch);
-    Form1->PR->SetCaption(readouts.PR);
-    Form1->PV->SetCaption(readouts.PV);
-    Form1->PB->SetCaption(readouts.PB);
-    Form1->PHV->SetCaption(readouts.PHV);
-    Form1->PHR->SetCaption(readouts.PHR);
-    Form1->PHB->SetCaption(readouts.PHB);
-    Form1->PC->SetCaption(readouts.PC);
-    Form1->PC2->SetCaption(readouts.PC2);
+    Form1->ShowReadouts(FormatReadouts(SampleLensCentre(), x, y));
     Hide();
 }
 

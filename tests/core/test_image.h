@@ -42,7 +42,6 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-inline bool operator==(TColorSample a, TColorSample b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
 inline TColorSample Inverse(TColorSample c) {
     return {static_cast<std::uint8_t>(~c.R), static_cast<std::uint8_t>(~c.G), static_cast<std::uint8_t>(~c.B)};
 }

@@ -32,15 +32,7 @@ TEST(Commands, CopyCommandsPutTheShownNotationOnTheClipboard) {
         (Form1->*c.command)(nullptr);
         EXPECT_EQ(ClipboardText(), c.initial);
     }
-    const TReadouts picked = FormatReadouts({18, 52, 86}, 640, 480);
-    Form1->PR->SetCaption(picked.PR);
-    Form1->PV->SetCaption(picked.PV);
-    Form1->PB->SetCaption(picked.PB);
-    Form1->PHV->SetCaption(picked.PHV);
-    Form1->PHR->SetCaption(picked.PHR);
-    Form1->PHB->SetCaption(picked.PHB);
-    Form1->PC->SetCaption(picked.PC);
-    Form1->PC2->SetCaption(picked.PC2);
+    Form1->ShowReadouts(FormatReadouts({18, 52, 86}, 640, 480));
     for (const CopyCase& c : kCopies) {
         // Typing in the main window goes into the hidden edit; a copy clears it first.
         for (wchar_t typed : std::wstring(L"z\u00E9 9")) PostMessageW(Form1->Edit1->Handle(), WM_CHAR, typed, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Unit1.h"
+#include "text.h"
 #include "ui_support.h"
 
 namespace {
@@ -24,9 +25,7 @@ TEST(MainWindow, IsABorderlessStripOnTheTaskbarTitledForm1) {
 }
 
 TEST(MainWindow, StartsWithEveryReadoutAtZeroAndAWhiteSwatch) {
-    const std::vector<std::string> zeros(10, "0");
-    EXPECT_EQ(std::vector<std::string>(startup.readouts.begin(), startup.readouts.begin() + 10), zeros);
-    EXPECT_EQ(startup.readouts.back(), std::to_string(clWhite));
+    EXPECT_EQ(startup.readouts, (TReadouts{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", clWhite}));
     // Nothing is visible until the loop shows the main window, after the picker took its snapshot.
     EXPECT_FALSE(startup.mainVisible);
     EXPECT_FALSE(startup.pickerVisible);
@@ -92,9 +91,20 @@ TEST(MainWindow, ToolbarHasNineImageButtonsWithTheirHints) {
     const char* hints[] = {"Chercher", "Copie RVB",   "Copie HTML",    "Copie Hexa", "Copie C++/Delphi",
                            "Aide",     "D\xC3\xA9placement", "Site Internet", "Quitter"};
     ASSERT_EQ(Form1->ToolBar1->ButtonCount(), 9);
+    HWND toolbar = Form1->ToolBar1->Handle();
+    HWND tooltip = reinterpret_cast<HWND>(SendMessageW(toolbar, TB_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(tooltip, nullptr);
     for (int i = 0; i < 9; ++i) {
         TToolButton* button = Form1->ToolBar1->Button(i);
         EXPECT_EQ(button->Hint, hints[i]);
+        // The tooltip asks the toolbar for the text of the button under the pointer.
+        TBBUTTON shown{};
+        SendMessageW(toolbar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&shown));
+        NMTTDISPINFOW request{};
+        request.hdr = {tooltip, static_cast<UINT_PTR>(shown.idCommand), TTN_GETDISPINFOW};
+        SendMessageW(toolbar, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
+        ASSERT_NE(request.lpszText, nullptr);
+        EXPECT_EQ(Narrow(request.lpszText), hints[i]);
         EXPECT_TRUE(button->ShowHint);
         EXPECT_EQ(button->ImageIndex, i);
         EXPECT_EQ(button->Left(), 31 * i);

@@ -6,18 +6,6 @@
 
 namespace {
 
-bool Same(TColorSample a, TColorSample b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
-
-std::vector<std::string> Readouts() {
-    return {Form1->L->Caption(),   Form1->L2->Caption(),  Form1->PR->Caption(), Form1->PV->Caption(),
-            Form1->PB->Caption(),  Form1->PHV->Caption(), Form1->PHR->Caption(), Form1->PHB->Caption(),
-            Form1->PC->Caption(),  Form1->PC2->Caption(), std::to_string(Form1->EdCouleur->Color())};
-}
-
-std::vector<std::string> Expected(TColorSample colour, int x, int y) {
-    const TReadouts r = FormatReadouts(colour, x, y);
-    return {r.L, r.L2, r.PR, r.PV, r.PB, r.PHV, r.PHR, r.PHB, r.PC, r.PC2, std::to_string(r.swatch)};
-}
 
 void Post(UINT message, WPARAM wParam, int x, int y) { PostMessageW(Form2->Handle(), message, wParam, MAKELPARAM(x, y)); }
 
@@ -29,7 +17,7 @@ TEST(Picker, SnapshotIsThePrimaryScreenPixelForPixel) {
     for (int y = 0; y < snapshot.height; ++y)
         for (int x = 0; x < snapshot.width; ++x) {
             const std::uint8_t* p = snapshot.Pixel(x, y);
-            wrong += !Same({p[2], p[1], p[0]}, PatternColor(x, y));
+            wrong += !(TColorSample{p[2], p[1], p[0]} == PatternColor(x, y));
         }
     EXPECT_EQ(wrong, 0);
 }
@@ -37,13 +25,13 @@ TEST(Picker, SnapshotIsThePrimaryScreenPixelForPixel) {
 TEST(Picker, AfterCreationTheLensShowsTheTopLeftPixelFromMinus32) {
     EXPECT_EQ(startup.lensLeft, -32);
     EXPECT_EQ(startup.lensTop, -32);
-    EXPECT_TRUE(Same(startup.lensCentre, PatternColor(0, 0)));
-    EXPECT_TRUE(Same(startup.lensAt40, PatternColor(1, 1)));  // 40 * 9 / 64 = 5, one right of the middle block
+    EXPECT_EQ(startup.lensCentre, PatternColor(0, 0));
+    EXPECT_EQ(startup.lensAt40, PatternColor(1, 1));  // 40 * 9 / 64 = 5, one right of the middle block
 }
 
 // Events go to the lens where it lies and to the background elsewhere; a left press captures.
 TEST(Picker, ReleasesOverTheLensPickAndOverTheBackgroundOnlyClose) {
-    const std::vector<std::string> before = {"7", "8", "9", "9", "9", "x", "#", "1", "0x", "$", "255"};
+    const TReadouts before{"7", "8", "9", "9", "9", "x", "#", "1", "0x", "$", 255};
     const struct {
         const char* what;
         int moveX, moveY;
@@ -65,17 +53,7 @@ TEST(Picker, ReleasesOverTheLensPickAndOverTheBackgroundOnlyClose) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Form1->L->SetCaption(before[0]);
-        Form1->L2->SetCaption(before[1]);
-        Form1->PR->SetCaption(before[2]);
-        Form1->PV->SetCaption(before[3]);
-        Form1->PB->SetCaption(before[4]);
-        Form1->PHV->SetCaption(before[5]);
-        Form1->PHR->SetCaption(before[6]);
-        Form1->PHB->SetCaption(before[7]);
-        Form1->PC->SetCaption(before[8]);
-        Form1->PC2->SetCaption(before[9]);
-        Form1->EdCouleur->SetColor(255);
+        Form1->ShowReadouts(before);
         bool mainDisabledWhileOpen = false;
         PostProbe([&] { mainDisabledWhileOpen = !IsWindowEnabled(Form1->Handle()); });
         Post(WM_MOUSEMOVE, 0, c.moveX, c.moveY);
@@ -89,10 +67,9 @@ TEST(Picker, ReleasesOverTheLensPickAndOverTheBackgroundOnlyClose) {
         EXPECT_EQ(Form2->Handle(), picker);  // hidden, never destroyed
         EXPECT_EQ(GetForegroundWindow(), Form1->Handle());  // the keyboard comes back to the main window
         if (c.picks) {
-            EXPECT_EQ(Readouts(), Expected(PatternColor(c.moveX, c.moveY), c.shownX, c.shownY));
+            EXPECT_EQ(Form1->ShownReadouts(), FormatReadouts(PatternColor(c.moveX, c.moveY), c.shownX, c.shownY));
         } else {
-            std::vector<std::string> unchanged = before;
-            EXPECT_EQ(Readouts(), unchanged);
+            EXPECT_EQ(Form1->ShownReadouts(), before);
         }
     }
 }
@@ -128,7 +105,7 @@ TEST(Picker, ReopeningShowsTheSameStartUpImage) {
     Post(WM_LBUTTONUP, 0, 50, 60);
     Form2->ShowModal();
     DestroyWindow(cover);
-    EXPECT_EQ(Readouts(), Expected(PatternColor(50, 60), 55, 65));
+    EXPECT_EQ(Form1->ShownReadouts(), FormatReadouts(PatternColor(50, 60), 55, 65));
 }
 
 TEST(Picker, AFailedCaptureIsShownOnceAndThePickerStillOpensAndPicksBlack) {
@@ -143,7 +120,7 @@ TEST(Picker, AFailedCaptureIsShownOnceAndThePickerStillOpensAndPicksBlack) {
     PostMessageW(failed->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 200));
     PostMessageW(failed->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(100, 200));
     EXPECT_EQ(failed->ShowModal(), mrOk);
-    EXPECT_EQ(Readouts(), Expected({0, 0, 0}, 105, 205));
+    EXPECT_EQ(Form1->ShownReadouts(), FormatReadouts({0, 0, 0}, 105, 205));
 }
 
 }  // namespace

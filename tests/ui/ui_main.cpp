@@ -23,10 +23,7 @@ public:
             const std::uint8_t* p = lens.Pixel(x, y);
             return TColorSample{p[2], p[1], p[0]};
         };
-        for (TControl* readout : std::initializer_list<TControl*>{Form1->L, Form1->L2, Form1->PR, Form1->PV, Form1->PB,
-                                                                  Form1->PHV, Form1->PHR, Form1->PHB, Form1->PC, Form1->PC2})
-            startup.readouts.push_back(readout->Caption());
-        startup.readouts.push_back(std::to_string(Form1->EdCouleur->Color()));
+        startup.readouts = Form1->ShownReadouts();
         startup.lensLeft = Form2->ImgZoom->Left();
         startup.lensTop = Form2->ImgZoom->Top();
         startup.lensCentre = colourAt(32, 32);

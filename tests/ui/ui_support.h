@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,19 @@ private:
 struct StartupState {
     int lensLeft = 0, lensTop = 0;
     TColorSample lensCentre, lensAt40;  // lens pixels (32, 32) and (40, 40)
-    std::vector<std::string> readouts;
+    TReadouts readouts;
     bool mainVisible = true, pickerVisible = true;
 };
 extern StartupState startup;
+
+// Readable failure messages for the values the tests compare.
+inline void PrintTo(const TReadouts& r, std::ostream* out) {
+    *out << "{" << r.L << " / " << r.L2 << "; " << r.PR << " " << r.PV << " " << r.PB << "; " << r.PHV << " " << r.PHR
+         << " " << r.PHB << "; " << r.PC << " - " << r.PC2 << "; swatch " << r.swatch << "}";
+}
+inline void PrintTo(const TColorSample& c, std::ostream* out) {
+    *out << "RGB(" << int{c.R} << ", " << int{c.G} << ", " << int{c.B} << ")";
+}
 
 // A window whose messages run a callback: posted among other messages, it observes the program
 // between them.
