@@ -151,7 +151,7 @@ bool TControl::ReadProperty(const PropertyValue& v) {
     else if (name == "Caption") caption_ = v.String();
     else if (name == "Color") color_ = v.Color(), ParentColor = false;
     else if (name == "ParentColor") ParentColor = v.Bool();
-    else if (name == "ParentFont") ParentFont = v.Bool();
+    else if (name == "ParentFont") v.Bool();  // a control keeps its parent's font unless it sets its own
     else if (name == "Cursor") Cursor = v.Cursor();
     else if (name == "Visible") Visible = v.Bool();
     else if (name == "AutoSize") AutoSize = v.Bool();
@@ -163,8 +163,7 @@ bool TControl::ReadProperty(const PropertyValue& v) {
     else if (name == "OnMouseDown") OnMouseDown = v.Handler<TMouseEvent>();
     else if (name == "OnMouseUp") OnMouseUp = v.Handler<TMouseEvent>();
     else if (name == "OnMouseMove") OnMouseMove = v.Handler<TMouseMoveEvent>();
-    else if (v.ReadFont(Font)) ParentFont = false;
-    else return false;
+    else if (!v.ReadFont(Font)) return false;
     return true;
 }
 
@@ -177,7 +176,9 @@ TWinControl::~TWinControl() {
 }
 
 TWinControl* TWinControl::FromHandle(HWND window) {
-    if (window == nullptr) return nullptr;
+    // Only our windows run our procedure; any other window may use its user data for itself.
+    if (window == nullptr || GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&WindowProc))
+        return nullptr;
     return reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
@@ -237,7 +238,7 @@ void TWinControl::SetColor(TColor color) {
 
 bool TWinControl::ReadProperty(const PropertyValue& v) {
     if (v.Name() == "DoubleBuffered") DoubleBuffered = v.Bool();
-    else if (v.Name() == "TabOrder") TabOrder = v.Int();
+    else if (v.Name() == "TabOrder") v.Int();  // the focus moves in creation order
     else if (v.Name() == "ParentBackground" || v.Name() == "ParentDoubleBuffered") v.Bool();
     else return TControl::ReadProperty(v);
     return true;

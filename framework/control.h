@@ -73,7 +73,6 @@ public:
     bool Visible = true;
     bool AutoSize = false;
     bool ParentColor = true;
-    bool ParentFont = true;
     std::string Hint;
     bool ShowHint = false;
 
@@ -125,7 +124,6 @@ public:
     HWND Handle() const { return handle_; }
     bool IsWindowed() const override { return true; }
     bool DoubleBuffered = false;
-    int TabOrder = 0;
 
     void InsertControl(std::unique_ptr<TControl> control);
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }

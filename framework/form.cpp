@@ -84,10 +84,10 @@ bool TForm::ReadProperty(const PropertyValue& v) {
         ClientHeight = v.Scaled();
     } else if (name == "KeyPreview") {
         KeyPreview = v.Bool();
-    } else if (name == "PixelsPerInch") {
-        PixelsPerInch = v.Int();
-    } else if (name == "Scaled") {
-        Scaled = v.Bool();
+    } else if (name == "PixelsPerInch" || name == "Scaled") {
+        // The form reader reads these first, to scale everything else.
+        if (name == "Scaled") v.Bool();
+        else v.Int();
     } else if (name == "TextHeight" || name == "OldCreateOrder") {
         // Design-time facts with no effect at run time.
     } else if (name == "OnCreate") {

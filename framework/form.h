@@ -28,8 +28,6 @@ public:
     TWindowState WindowState = wsNormal;
     TPosition Position = poDesigned;
     bool KeyPreview = false;
-    bool Scaled = true;
-    int PixelsPerInch = 96;
     int ClientWidth = 0;
     int ClientHeight = 0;
 

@@ -41,7 +41,7 @@ bool TToolButton::ReadProperty(const PropertyValue& v) {
 bool TToolBar::ReadProperty(const PropertyValue& v) {
     const std::string& name = v.Name();
     if (name == "ButtonWidth") ButtonWidth = v.Int();
-    else if (name == "ButtonHeight") ButtonHeight = v.Scaled(), buttonHeightRead_ = true;
+    else if (name == "ButtonHeight") ButtonHeight = v.Int();
     else if (name == "Images") {
         // The image list may come later in the description: look it up once all is read.
         imagesName_ = v.Identifier();
@@ -54,8 +54,9 @@ bool TToolBar::ReadProperty(const PropertyValue& v) {
     return true;
 }
 
+// The button sizes are read, or left at their defaults, in design pixels and scaled here.
 void TToolBar::ScaleDefaults(double factor) {
-    if (!buttonHeightRead_) ButtonHeight = static_cast<int>(ButtonHeight * factor + 0.5);
+    ButtonHeight = static_cast<int>(ButtonHeight * factor + 0.5);
     // Button widths round down, so a row of buttons that filled the bar at its design size does
     // not reach past the scaled bar.
     ButtonWidth = static_cast<int>(ButtonWidth * factor + 1e-9);

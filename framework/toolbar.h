@@ -59,7 +59,6 @@ protected:
 
 private:
     std::string imagesName_;
-    bool buttonHeightRead_ = false;
     TForm* form_ = nullptr;
     std::wstring hintText_;
 
