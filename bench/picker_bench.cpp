@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "startup.h"
 
 namespace {
 
@@ -50,10 +50,7 @@ double MicrosecondsPerMessage(PostOne post) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    Application->Initialize();
-    Application->MainFormOnTaskBar = true;
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
+    CreateTintorelForms();
     Form1->Show();
     DispatchQueued();
     const ImageView snapshot = Form2->ImgArPlan->Picture.View();

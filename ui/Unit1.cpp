@@ -3,7 +3,6 @@
 #include "Unit2.h"
 #include "help.h"
 #include "notations.h"
-#include "text.h"
 
 TForm1* Form1 = nullptr;
 

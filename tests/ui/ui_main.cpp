@@ -4,6 +4,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "startup.h"
 #include "ui_support.h"
 
 namespace {
@@ -12,12 +13,9 @@ class ProgramEnvironment : public testing::Environment {
 public:
     void SetUp() override {
         ShowPatternDesktop();
-        Application->Initialize();
-        Application->MainFormOnTaskBar = true;
         // An exception shown while no test expects one is a failure, not a box nobody closes.
         Application->OnException = [](const Exception& e) { ADD_FAILURE() << "exception shown: " << e.Message(); };
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form2);
+        CreateTintorelForms();
         const ImageView lens = Form2->ImgZoom->Picture.View();
         auto colourAt = [&](int x, int y) {
             const std::uint8_t* p = lens.Pixel(x, y);
