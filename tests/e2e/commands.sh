@@ -29,19 +29,13 @@ e2e_write_pattern "$E2E_WORK/expected-pattern.rgb"
 
 # --- Copies --------------------------------------------------------------------------------------
 
-# x_clipboard_is TEXT: what X programs paste is exactly TEXT, no line break added.
-x_clipboard_is() {
-    timeout 5 xclip -o -selection clipboard >"$E2E_WORK/clipboard.txt" 2>/dev/null &&
-        cmp -s "$E2E_WORK/clipboard.txt" <(printf '%s' "$1")
-}
-
 # Consecutive rows expect different texts, so each shows its own copy and not the one before.
 copies_give() {
     local index text
     while IFS='|' read -r index text; do
         e2e_click_button "$index"
         E2E_CHECKS=$((E2E_CHECKS + 1))
-        if ! e2e_wait_for 10 x_clipboard_is "$text"; then
+        if ! e2e_wait_for 10 e2e_x_clipboard_is "$text"; then
             e2e_fail "$1, toolbar button $((index + 1)): expected '$text' on the clipboard, got '$(cat "$E2E_WORK/clipboard.txt")'"
         fi
     done
@@ -128,8 +122,7 @@ e2e_expect "the browser waits until the help box is closed" test ! -e "$record"
 read -r ok_x ok_y < <(awk -F'\t' '$2 == "Button" && $3 == "OK" { print int($4 + $6 / 2), int($5 + $7 / 2) }' \
     "$E2E_WORK/help-box.txt") || e2e_die "no OK button in the help box: $(cat "$E2E_WORK/help-box.txt")"
 timeout 10 xdotool mousemove "$ok_x" "$ok_y" click 1
-help_box_gone() { ! e2e_x_window_shown Tintorel; }
-e2e_expect "the help box closes on OK" e2e_wait_for 10 help_box_gone
+e2e_expect "the help box closes on OK" e2e_wait_for 10 e2e_x_window_hidden Tintorel
 
 browser_started() { [ -s "$record" ]; }
 e2e_expect "the browser is started once the help box is closed" e2e_wait_for 20 browser_started

@@ -9,9 +9,7 @@
 source "$(dirname "$0")/lib.sh"
 # shellcheck source-path=SCRIPTDIR source=notations.sh
 source "$(dirname "$0")/notations.sh"
-e2e_begin TINTOREL_EXE TEST_PATTERN_EXE INSPECT_EXE
-# Built beside inspect.exe.
-DISPLAY_INFO_EXE="${DISPLAY_INFO_EXE:-$(dirname "$INSPECT_EXE")/display_info.exe}"
+e2e_begin TINTOREL_EXE TEST_PATTERN_EXE INSPECT_EXE DISPLAY_INFO_EXE
 
 readonly kWidth=375 kHeight=99
 # scale LENGTH: a 96 dpi length at 144 dpi, rounded half away from zero as the form reader does.
@@ -78,8 +76,7 @@ read -r left96 top96 < <(awk -F'\t' 'NR == 1 { print $4, $5 }' "$E2E_WORK/tree-9
 e2e_screen_settles main-96 "$left96" "$top96" "$kWidth" "$kHeight" || e2e_fail "the main window kept changing at 96 dpi"
 measure_texts main-96 "$left96" "$top96" 0 "$E2E_WORK/texts-96.txt"
 e2e_stop "$E2E_TINTOREL_PID"
-main_window_gone() { ! e2e_x_window_shown Form1; }
-e2e_wait_for 10 main_window_gone || e2e_die "the main window stayed after the program at 96 dpi was ended"
+e2e_wait_for 10 e2e_x_window_hidden Form1 || e2e_die "the main window stayed after the program at 96 dpi was ended"
 
 # --- At 144 dpi -----------------------------------------------------------------------------------
 

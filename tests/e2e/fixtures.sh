@@ -124,8 +124,7 @@ timeout 30 xdotool type --delay 20 "$typed"
 e2e_expect "the text with what was typed after it" e2e_wait_for 10 edit_text_is "$text$typed"
 
 timeout 10 xdotool key ctrl+a ctrl+c
-x_clipboard_is() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
-e2e_expect "text copied in Wine, as X reads it" e2e_wait_for 10 x_clipboard_is "$text$typed"
+e2e_expect "text copied in Wine, as X reads it" e2e_wait_for 10 e2e_x_clipboard_is "$text$typed"
 e2e_expect_eq "text copied in Wine, as inspect.exe reads it" "$text$typed" "$(e2e_inspect --clipboard)"
 
 e2e_stop "$pattern_pid"

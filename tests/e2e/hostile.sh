@@ -65,13 +65,9 @@ xdo() {
     alive
 }
 
-pointer_is() {
-    [ "$(timeout 5 xdotool getmouselocation | awk '{ sub("x:", "", $1); sub("y:", "", $2); print $1, $2 }')" = "$1 $2" ]
-}
-
 # readouts_now: the eight readouts on one line, PR to PC2.
 readouts_now() {
-    e2e_readouts "$E2E_WORK/readouts.txt" && cut -f 2 "$E2E_WORK/readouts.txt" | paste -sd' '
+    e2e_readouts "$E2E_WORK/readouts.txt" && e2e_readout_texts "$E2E_WORK/readouts.txt"
 }
 
 # Every visible top-level window must be one of ours or the desktop: the main window, the picker
@@ -125,6 +121,11 @@ classify() {
 
 main_left=0 main_top=0
 place_is() { e2e_main_place && [ "$E2E_MAIN_LEFT $E2E_MAIN_TOP" = "$1" ]; }
+# Wholly on the screen, wherever that is.
+placed_on_screen() {
+    e2e_main_place && [ "$E2E_MAIN_LEFT" -ge 0 ] && [ "$E2E_MAIN_TOP" -ge 0 ] &&
+        [ $((E2E_MAIN_LEFT + kWidth)) -le "$E2E_SCREEN_WIDTH" ] && [ $((E2E_MAIN_TOP + kHeight)) -le "$E2E_SCREEN_HEIGHT" ]
+}
 read_main_place() {
     e2e_main_place || e2e_die "inspect.exe lost the main window; the last input: $(last_actions)"
     main_left="$E2E_MAIN_LEFT" main_top="$E2E_MAIN_TOP"
@@ -184,10 +185,13 @@ main_round() {
                 handle)
                     xdo mousemove $((main_left + x)) $((main_top + y)) click --delay 0 "$button"
                     expected_place="$main_left $main_top"
+                    place_check=(place_is "$expected_place")
                     if [ "$button" != 1 ]; then
-                        # Only the left button's release ends the move loop: the window now
-                        # follows the pointer. It is dropped (left click) or put back (Escape),
-                        # kept whole on the screen.
+                        # Only the left button's release ends the system's move loop: the window
+                        # now follows the pointer until it is dropped (left click) or put back
+                        # (Escape). Where a burst of moves leaves it is the move loop's affair
+                        # (now and then it lags behind them), so only this is checked: the window
+                        # is whole on the screen and the program still answers.
                         e2e_random_below 3
                         for ((where = 0; where < random_value; where++)); do
                             e2e_random_below $((E2E_SCREEN_WIDTH - kWidth + 1))
@@ -204,9 +208,11 @@ main_round() {
                             xdo key --delay 0 Escape
                             expected_place="$main_left $main_top"
                         fi
+                        place_check=(placed_on_screen)
+                        expected_place="whole on the screen, last aimed at $expected_place"
                     fi
                     E2E_CHECKS=$((E2E_CHECKS + 1))
-                    if ! e2e_poll 200 place_is "$expected_place"; then
+                    if ! e2e_poll 200 "${place_check[@]}"; then
                         e2e_fail "round $round: after a drag the main window is at ($E2E_MAIN_LEFT, $E2E_MAIN_TOP)," \
                             "expected ($expected_place); the last input: $(last_actions)"
                     fi
@@ -258,7 +264,7 @@ settle_pointer() {
         else
             xdo mousemove $((x - 8)) "$y" key --delay 0 End
         fi
-        if e2e_poll 100 pointer_is "$x" "$y"; then return 0; fi
+        if e2e_poll 100 e2e_pointer_is "$x" "$y"; then return 0; fi
     done
     return 1
 }

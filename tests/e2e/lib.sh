@@ -6,7 +6,8 @@
 #
 # The environment gives (tests/e2e/CMakeLists.txt sets them):
 #   TINTOREL_EXE, TEST_PATTERN_EXE, INSPECT_EXE,
-#   RECORDER_EXE                                  the Windows programs, as Linux paths
+#   RECORDER_EXE, GUI_RESOURCES_EXE,
+#   DISPLAY_INFO_EXE, COLOUR_BLOCK_EXE            the Windows programs, as Linux paths
 #   TINTOREL_ROOT                                 the source tree
 #   E2E_DEADLINE                                  seconds after which the scenario stops itself
 #   E2E_KEEP_WORK=1                               keep the screenshots and logs for a look afterwards
@@ -124,7 +125,7 @@ e2e_begin() {
     # What the outer test run exported belongs to it: this scenario must neither draw on that
     # display nor, on its way out, stop that Wine server.
     local outer_display="${DISPLAY:-}"
-    unset DISPLAY WINEPREFIX TINTOREL_KEEP_DISPLAY TINTOREL_KEEP_PREFIX
+    unset DISPLAY WINEPREFIX
     trap e2e_cleanup EXIT
     trap 'exit 124' TERM INT
     e2e_start_watchdog "${E2E_DEADLINE:-150}"
@@ -242,6 +243,29 @@ e2e_x_windows() {
 
 e2e_x_window_shown() {
     [ -n "$(e2e_x_windows "$1")" ]
+}
+
+e2e_x_window_hidden() {
+    ! e2e_x_window_shown "$1"
+}
+
+# e2e_x_geometry TITLE: "left top width height" of the X window of the first window so titled.
+e2e_x_geometry() {
+    timeout 10 xwininfo -id "$(e2e_x_windows "$1" | head -n 1)" |
+        awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+                 /Width/ { w = $2 } /Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }'
+}
+
+# e2e_pointer_is X Y: the pointer is on (X, Y).
+e2e_pointer_is() {
+    [ "$(timeout 5 xdotool getmouselocation | awk '{ sub("x:", "", $1); sub("y:", "", $2); print $1, $2 }')" = "$1 $2" ]
+}
+
+# e2e_x_clipboard_is TEXT: what X programs paste is exactly TEXT, byte for byte (no line break
+# added); what they paste is left in $E2E_WORK/clipboard.txt.
+e2e_x_clipboard_is() {
+    timeout 5 xclip -o -selection clipboard >"$E2E_WORK/clipboard.txt" 2>/dev/null &&
+        cmp -s "$E2E_WORK/clipboard.txt" <(printf '%s' "$1")
 }
 
 # e2e_window_tree TITLE FILE: the window and its descendants as inspect.exe prints them.
@@ -422,6 +446,11 @@ e2e_click_button() {
     local x y
     read -r x y < <(e2e_button_centre "$1") || return 1
     timeout 10 xdotool mousemove "$x" "$y" click 1
+}
+
+# e2e_readout_texts FILE: the texts of a file that e2e_readouts wrote, on one line.
+e2e_readout_texts() {
+    cut -f 2 "$1" | paste -sd' '
 }
 
 # e2e_readouts FILE: "NAME<tab>TEXT" for each readout panel, in the order of E2E_READOUTS, found by

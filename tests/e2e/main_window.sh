@@ -34,10 +34,7 @@ e2e_expect_near "main window top" 350 "$top" 1
 e2e_expect_eq "client area, the whole window" "$kWidth $kHeight" "$client_width $client_height"
 
 # Wine's X window must agree, or what the screenshots show is not what Windows reports.
-x_geometry="$(timeout 10 xwininfo -id "$(e2e_x_windows Form1 | head -n 1)" |
-    awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
-             /Width/ { w = $2 } /Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }')"
-e2e_expect_eq "the X window's place and size" "$left $top $kWidth $kHeight" "$x_geometry"
+e2e_expect_eq "the X window's place and size" "$left $top $kWidth $kHeight" "$(e2e_x_geometry Form1)"
 
 # Descendants with their places relative to the window: "depth class text x y width height".
 awk -F'\t' -v left="$left" -v top="$top" 'NR > 1 && $10 == 1 {

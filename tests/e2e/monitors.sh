@@ -25,10 +25,7 @@ readonly kSecondOnly=C0FFEE kSecondOnlyColour="192 255 238"
 # screens) once clients have drawn on it; by then the scenario is over.
 E2E_FIRST_SCREEN="${kPrimaryWidth}x${kPrimaryHeight}x24"
 E2E_XVFB_ARGUMENTS=(+xinerama -extension RANDR -screen 1 "${E2E_SCREEN_WIDTH}x${E2E_SCREEN_HEIGHT}x24")
-e2e_begin TINTOREL_EXE TEST_PATTERN_EXE INSPECT_EXE
-# Built beside inspect.exe.
-DISPLAY_INFO_EXE="${DISPLAY_INFO_EXE:-$(dirname "$INSPECT_EXE")/display_info.exe}"
-COLOUR_BLOCK_EXE="${COLOUR_BLOCK_EXE:-$(dirname "$INSPECT_EXE")/colour_block.exe}"
+e2e_begin TINTOREL_EXE TEST_PATTERN_EXE INSPECT_EXE DISPLAY_INFO_EXE COLOUR_BLOCK_EXE
 
 # --- What Wine sees ---------------------------------------------------------------------------
 
@@ -75,9 +72,7 @@ e2e_expect_eq "the picker: depth, class, title, rectangle, client size, visibili
     "0 TForm2 Form2 0 0 $kPrimaryWidth $kPrimaryHeight $kPrimaryWidth $kPrimaryHeight 1" \
     "$(e2e_inspect Form2 | head -n 1 | tr '\t' ' ')"
 e2e_expect_eq "the picker's X window: place and size" "0 0 $kPrimaryWidth $kPrimaryHeight" \
-    "$(timeout 10 xwininfo -id "$(e2e_x_windows Form2 | head -n 1)" |
-        awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
-                 /Width/ { w = $2 } /Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }')"
+    "$(e2e_x_geometry Form2)"
 
 # The screen with the lens on (500, 300): the primary shows the snapshot, the pattern, pixel for
 # pixel away from the lens; the second monitor's own strips still show their colour.
@@ -104,7 +99,7 @@ E2E_CHECKS=$((E2E_CHECKS + 1))
 # expect_readouts WHAT "R G B": the readouts show that colour.
 expect_readouts() {
     e2e_readouts "$E2E_WORK/readouts.txt" || e2e_die "inspect.exe could not read the readouts"
-    e2e_expect_eq "$1" "$(expected_readouts "$2")" "$(cut -f 2 "$E2E_WORK/readouts.txt" | paste -sd' ')"
+    e2e_expect_eq "$1" "$(expected_readouts "$2")" "$(e2e_readout_texts "$E2E_WORK/readouts.txt")"
 }
 
 # Picks on the primary screen, its corners included.

@@ -15,10 +15,6 @@ e2e_write_pattern "$pattern"
 e2e_main_place || e2e_die "inspect.exe lost the main window"
 left="$E2E_MAIN_LEFT" top="$E2E_MAIN_TOP"
 
-pointer_at() {
-    [ "$(timeout 5 xdotool getmouselocation | awk '{ sub("x:", "", $1); sub("y:", "", $2); print $1, $2 }')" = "$1 $2" ]
-}
-
 # The main window, once it has finished painting, as screenshot "main".
 main_window_settles() {
     e2e_screen_settles main "$left" "$top" 375 99 || e2e_fail "the main window kept changing on screen"
@@ -77,10 +73,10 @@ keys_move() {
     local x y key dx dy
     while read -r x y key dx dy; do
         e2e_pointer_to "$x" "$y"
-        e2e_wait_for 5 pointer_at "$x" "$y" || e2e_die "the pointer did not go to ($x, $y)"
+        e2e_wait_for 5 e2e_pointer_is "$x" "$y" || e2e_die "the pointer did not go to ($x, $y)"
         timeout 10 xdotool key "$key" Prior
         E2E_CHECKS=$((E2E_CHECKS + 1))
-        if ! e2e_wait_for 5 pointer_at $((x + dx)) $((y + dy - 8)); then
+        if ! e2e_wait_for 5 e2e_pointer_is $((x + dx)) $((y + dy - 8)); then
             e2e_fail "$key in the picker $1: expected a move of ($dx, $dy) from ($x, $y), the pointer went to" \
                 "$(timeout 5 xdotool getmouselocation | cut -d' ' -f1,2) with Page Up after it"
         fi
@@ -118,7 +114,7 @@ e2e_expect "the picker stays open while keys move the pointer" e2e_picker_shown
 timeout 10 xdotool key Escape
 e2e_wait_for 10 e2e_picker_hidden || e2e_die "Escape did not close the picker"
 e2e_readouts "$E2E_WORK/readouts.txt"
-e2e_expect_eq "the readouts after Escape, before any pick" "0 0 0 0 0 0 0 0" "$(cut -f 2 "$E2E_WORK/readouts.txt" | paste -sd' ')"
+e2e_expect_eq "the readouts after Escape, before any pick" "0 0 0 0 0 0 0 0" "$(e2e_readout_texts "$E2E_WORK/readouts.txt")"
 
 # --- Picks ---------------------------------------------------------------------------------------
 # The colour under the pointer and the release point plus 5. Any mouse button picks. (640, 400) is
@@ -136,7 +132,7 @@ pick_and_check() {
     fi
     e2e_readouts "$E2E_WORK/readouts.txt"
     e2e_expect_eq "the readouts after a pick on ($x, $y) with button $button" "$expected" \
-        "$(cut -f 2 "$E2E_WORK/readouts.txt" | paste -sd' ')"
+        "$(e2e_readout_texts "$E2E_WORK/readouts.txt")"
     main_window_settles
     local colour
     colour="$(e2e_pattern_colour "$x" "$y")"
@@ -171,8 +167,8 @@ for key in Return Escape; do
     timeout 10 xdotool key "$key"
     e2e_expect "$key closes the picker" e2e_wait_for 10 e2e_picker_hidden
     e2e_readouts "$E2E_WORK/readouts.txt"
-    e2e_expect_eq "the readouts after $key" "$(cut -f 2 "$E2E_WORK/readouts-before.txt" | paste -sd' ')" \
-        "$(cut -f 2 "$E2E_WORK/readouts.txt" | paste -sd' ')"
+    e2e_expect_eq "the readouts after $key" "$(e2e_readout_texts "$E2E_WORK/readouts-before.txt")" \
+        "$(e2e_readout_texts "$E2E_WORK/readouts.txt")"
     main_window_settles
     e2e_expect_eq "the main window's pixels after $key" "$before_main" "$(e2e_region main "$left" "$top" 375 99 | md5sum)"
     e2e_expect_eq "the window with the keyboard after $key" Form1 "$(e2e_foreground_title)"
@@ -200,8 +196,7 @@ e2e_expect "each coordinate box looks the same as every other with the same text
 # 12th would be off the screen. The main window is not in the snapshot, so it changes nothing.
 
 e2e_stop "$E2E_TINTOREL_PID"
-main_window_gone() { ! e2e_x_window_shown Form1; }
-e2e_wait_for 10 main_window_gone || e2e_die "the first program's main window stayed after it was ended"
+e2e_wait_for 10 e2e_x_window_hidden Form1 || e2e_die "the first program's main window stayed after it was ended"
 e2e_start_tintorel
 e2e_write_solid "$E2E_WORK/expected-solid.rgb" 51 102 153
 e2e_open_picker || e2e_die "the picker did not open"

@@ -11,9 +11,7 @@
 source "$(dirname "$0")/lib.sh"
 # shellcheck source-path=SCRIPTDIR source=notations.sh
 source "$(dirname "$0")/notations.sh"
-e2e_begin TINTOREL_EXE TEST_PATTERN_EXE INSPECT_EXE
-# Built beside inspect.exe.
-GUI_RESOURCES_EXE="${GUI_RESOURCES_EXE:-$(dirname "$INSPECT_EXE")/gui_resources.exe}"
+e2e_begin TINTOREL_EXE TEST_PATTERN_EXE INSPECT_EXE GUI_RESOURCES_EXE
 
 readonly kCycles="${SOAK_CYCLES:-300}"
 # Some things done for the first time take GDI objects and windows that stay for the life of the
@@ -42,10 +40,6 @@ for index in "$E2E_FIND" "$E2E_COPY_RGB" "$E2E_COPY_HTML" "$E2E_COPY_HEXA" "$E2E
 done
 
 clipboard=""
-clipboard_is() {
-    clipboard="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" || clipboard=""
-    [ "$clipboard" = "$1" ]
-}
 # Wine hands the Windows clipboard on to X programs. About once in a couple of thousand copies
 # here it goes on offering X programs the text before for seconds, though the program has put its
 # own on the clipboard (Wine's clipboard trace shows the copy made); the next copy puts it right.
@@ -123,7 +117,7 @@ for ((cycle = 1; cycle <= kCycles; cycle++)); do
     expected="$(expected_copy "$copy" "$(e2e_pattern_colour "$point_x" "$point_y")")"
     timeout 10 xdotool mousemove "${button_x[$copy]}" "${button_y[$copy]}" click --delay 0 1
     E2E_CHECKS=$((E2E_CHECKS + 1))
-    if ! e2e_poll 100 clipboard_is "$expected"; then
+    if ! e2e_poll 100 e2e_x_clipboard_is "$expected"; then
         if e2e_wait_for 3 windows_clipboard_is "$expected"; then
             x_clipboard_lags=$((x_clipboard_lags + 1))
             e2e_log "soak: NOTE cycle $cycle: X programs were still offered the text before, Windows ones '$expected'"
@@ -152,7 +146,7 @@ objects_end="$(gui_objects)" || e2e_fail "the GUI object counts did not settle a
 e2e_readouts "$E2E_WORK/readouts.txt" || e2e_fail "inspect.exe could not read the main window"
 e2e_expect_eq "the readouts after the last pick, on ($point_x, $point_y)" \
     "$(expected_readouts "$(e2e_pattern_colour "$point_x" "$point_y")")" \
-    "$(cut -f 2 "$E2E_WORK/readouts.txt" | paste -sd' ')"
+    "$(e2e_readout_texts "$E2E_WORK/readouts.txt")"
 
 cycle_ms=$(((finished_ms - started_ms) / kCycles))
 e2e_log "soak: $kCycles cycles in $(((finished_ms - started_ms) / 1000)) s, $cycle_ms ms a cycle;" \
