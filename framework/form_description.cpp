@@ -179,11 +179,7 @@ private:
     }
 
     [[noreturn]] void Fail(int line, std::string_view what, std::string_view word) const {
-        std::string message(fileName_);
-        message += '(' + std::to_string(line) + "): ";
-        message += what;
-        message += " '" + Displayable(word) + "'";
-        throw Exception(message);
+        FailAt(fileName_, line, what, word);
     }
 
     // Reports that what stands at the current position is not what the grammar wants there.
@@ -469,6 +465,14 @@ private:
 
 Object ParseFormDescription(std::string_view text, std::string_view fileName) {
     return Parser(text, fileName).ParseRoot();
+}
+
+void FailAt(std::string_view fileName, int line, std::string_view what, std::string_view word) {
+    std::string message(fileName);
+    message += '(' + std::to_string(line) + "): ";
+    message += what;
+    message += " '" + Displayable(word) + "'";
+    throw Exception(message);
 }
 
 }  // namespace dfm

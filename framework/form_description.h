@@ -39,4 +39,8 @@ struct Object {
 // line and the offending word, in the form:  Unit1.dfm(12): <what is wrong> 'word'
 Object ParseFormDescription(std::string_view text, std::string_view fileName);
 
+// Raises the Exception for what is wrong with `word` on that line, in the form above; the word is
+// made fit for a message (control characters spelled as in the file, long words cut short).
+[[noreturn]] void FailAt(std::string_view fileName, int line, std::string_view what, std::string_view word);
+
 }  // namespace dfm

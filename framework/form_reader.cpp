@@ -10,7 +10,7 @@
 #include "toolbar.h"
 
 void PropertyValue::Fail(const std::string& what, const std::string& word) const {
-    throw Exception(fileName_ + "(" + std::to_string(property_.line) + "): " + what + " '" + word + "'");
+    dfm::FailAt(fileName_, property_.line, what, word);
 }
 
 int PropertyValue::Int() const {
@@ -130,7 +130,7 @@ public:
 
 private:
     [[noreturn]] void Fail(int line, const std::string& what, const std::string& word) const {
-        throw Exception(fileName_ + "(" + std::to_string(line) + "): " + what + " '" + word + "'");
+        dfm::FailAt(fileName_, line, what, word);
     }
 
     void Apply(TComponent& component, const dfm::Object& object) {
