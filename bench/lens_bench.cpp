@@ -21,7 +21,8 @@ struct Images {
     ImageView snapshot{snapshotBytes.data(), 1280, 800, DibStride(1280)};
     ImageView lens{lensBytes.data(), kLens, kLens, DibStride(kLens)};
     Images() {
-        for (std::size_t i = 0; i < snapshotBytes.size(); ++i) snapshotBytes[i] = static_cast<std::uint8_t>(i * 31);
+        for (std::size_t i = 0; i < snapshotBytes.size(); ++i)
+            snapshotBytes[i] = static_cast<std::uint8_t>(i * 31);
     }
 };
 
@@ -55,7 +56,8 @@ BENCHMARK(RenderLensMove);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) nanoseconds_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        for (const Run& run : runs)
+            nanoseconds_[run.benchmark_name()] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
     double Get(const std::string& name) const {

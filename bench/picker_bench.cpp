@@ -67,9 +67,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     });
     Form2->Hide();
 
-    std::printf("pointer move in the open picker: %.1f us; empty message round trip: %.2f us; ratio %.1f x "
-                "(goal: <= 5 x and well under 4000 us)\n",
-                pointerMove, emptyRoundTrip, pointerMove / emptyRoundTrip);
+    std::printf(
+        "pointer move in the open picker: %.1f us; empty message round trip: %.2f us; ratio %.1f x "
+        "(goal: <= 5 x and well under 4000 us)\n",
+        pointerMove, emptyRoundTrip, pointerMove / emptyRoundTrip);
     std::fflush(stdout);
     return 0;
 }

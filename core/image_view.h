@@ -15,4 +15,6 @@ struct ImageView {
 };
 
 // The stride of a 24-bit DIB row of `width` pixels.
-constexpr int DibStride(int width) { return (width * 3 + 3) & ~3; }
+constexpr int DibStride(int width) {
+    return (width * 3 + 3) & ~3;
+}

@@ -23,19 +23,24 @@ void InvertBytes(std::uint8_t* p, std::size_t n) {
         word = ~word;
         std::memcpy(p + i, &word, 8);
     }
-    for (; i < n; ++i) p[i] = static_cast<std::uint8_t>(~p[i]);
+    for (; i < n; ++i)
+        p[i] = static_cast<std::uint8_t>(~p[i]);
 }
 
 // Inverts the pixels from `from` to `to` (inclusive, in either order) of one row or column, clipped to
 // the image: drawing with a black pen in NOT-XOR mode turns each pixel into its inverse.
 void InvertRun(const ImageView& image, bool horizontal, int fixed, int from, int to) {
     const int limit = horizontal ? image.width : image.height;
-    if (fixed < 0 || fixed >= (horizontal ? image.height : image.width)) return;
+    if (fixed < 0 || fixed >= (horizontal ? image.height : image.width))
+        return;
     int first = from < to ? from : to;
     int last = from < to ? to : from;
-    if (first < 0) first = 0;
-    if (last >= limit) last = limit - 1;
-    if (first > last) return;
+    if (first < 0)
+        first = 0;
+    if (last >= limit)
+        last = limit - 1;
+    if (first > last)
+        return;
     if (horizontal) {
         InvertBytes(image.Pixel(first, fixed), static_cast<std::size_t>(last - first + 1) * 3);
         return;
@@ -51,8 +56,10 @@ void InvertRun(const ImageView& image, bool horizontal, int fixed, int from, int
 // A horizontal or vertical line that leaves out its end point, so a closed chain of four inverts
 // every outline pixel exactly once, corners included.
 void InvertLine(const ImageView& image, int x0, int y0, int x1, int y1) {
-    if (y0 == y1 && x0 != x1) InvertRun(image, true, y0, x0, x1 > x0 ? x1 - 1 : x1 + 1);
-    if (x0 == x1 && y0 != y1) InvertRun(image, false, x0, y0, y1 > y0 ? y1 - 1 : y1 + 1);
+    if (y0 == y1 && x0 != x1)
+        InvertRun(image, true, y0, x0, x1 > x0 ? x1 - 1 : x1 + 1);
+    if (x0 == x1 && y0 != y1)
+        InvertRun(image, false, x0, y0, y1 > y0 ? y1 - 1 : y1 + 1);
 }
 
 void InvertRectangleChain(const ImageView& image, int left, int top, int right, int bottom) {
@@ -81,7 +88,7 @@ void FillRun(std::uint8_t* out, const std::uint8_t* pixel, int count, bool mayOv
 #if defined(__SSE2__)
     if (count <= 8 && mayOverrun) {
         const std::uint64_t v = std::uint64_t{pixel[0]} | std::uint64_t{pixel[1]} << 8 | std::uint64_t{pixel[2]} << 16;
-        const std::uint64_t low = v | v << 24 | v << 48;             // pattern bytes 0 to 7
+        const std::uint64_t low = v | v << 24 | v << 48;                  // pattern bytes 0 to 7
         const std::uint64_t high = v >> 16 | v << 8 | v << 32 | v << 56;  // pattern bytes 8 to 15
         const __m128i pattern = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pattern);
@@ -91,20 +98,25 @@ void FillRun(std::uint8_t* out, const std::uint8_t* pixel, int count, bool mayOv
 #else
     (void)mayOverrun;
 #endif
-    for (; count > 0; --count, out += 3) std::memcpy(out, pixel, 3);
+    for (; count > 0; --count, out += 3)
+        std::memcpy(out, pixel, 3);
 }
 
 // Any lens size and any pointer: the block is read pixel by pixel, black off the snapshot; each
 // block row is drawn into the lens and copied down, and the frame and marker are drawn as
 // inverted lines clipped to the lens.
-void RenderClippedLens(const ImageView& snapshot, const ImageView& lens, std::int64_t blockLeft, std::int64_t blockTop,
+void RenderClippedLens(const ImageView& snapshot,
+                       const ImageView& lens,
+                       std::int64_t blockLeft,
+                       std::int64_t blockTop,
                        bool blockInside) {
     // The nine source pixels of each block row, black where the block leaves the snapshot.
     std::uint8_t block[kLensBlock][kLensBlock][3];
     for (int row = 0; row < kLensBlock; ++row) {
         const std::int64_t sy = blockTop + row;
         if (blockInside) {
-            std::memcpy(block[row], snapshot.Pixel(static_cast<int>(blockLeft), static_cast<int>(sy)), sizeof block[row]);
+            std::memcpy(block[row], snapshot.Pixel(static_cast<int>(blockLeft), static_cast<int>(sy)),
+                        sizeof block[row]);
             continue;
         }
         for (int col = 0; col < kLensBlock; ++col) {
@@ -128,11 +140,13 @@ void RenderClippedLens(const ImageView& snapshot, const ImageView& lens, std::in
     const BlockStarts rows(lens.height);
     for (int row = 0; row < kLensBlock; ++row) {
         const int height = rows.starts[row + 1] - rows.starts[row];
-        if (height == 0) continue;
+        if (height == 0)
+            continue;
         std::uint8_t* first = lens.Pixel(0, rows.starts[row]);
         for (int col = 0; col < kLensBlock; ++col) {
             const int begin = columns.starts[col];
-            FillRun(first + begin * 3, block[row][col], columns.starts[col + 1] - begin, (begin + 11) * 3 <= lens.width * 3);
+            FillRun(first + begin * 3, block[row][col], columns.starts[col + 1] - begin,
+                    (begin + 11) * 3 <= lens.width * 3);
         }
         if (sidesInTemplate) {
             InvertBytes(first, 3);
@@ -143,7 +157,8 @@ void RenderClippedLens(const ImageView& snapshot, const ImageView& lens, std::in
             if (lens.stride == static_cast<int>(rowBytes)) {
                 std::memcpy(first + static_cast<std::size_t>(done) * rowBytes, first, now * rowBytes);
             } else {
-                for (int i = 0; i < now; ++i) std::memcpy(lens.Pixel(0, rows.starts[row] + done + i), first, rowBytes);
+                for (int i = 0; i < now; ++i)
+                    std::memcpy(lens.Pixel(0, rows.starts[row] + done + i), first, rowBytes);
             }
             done += now;
         }
@@ -173,7 +188,8 @@ constexpr BlockStarts kLensBlocks(kLensSize);  // the same along both axes
 // The byte of a source row (nine pixels, 27 bytes) that byte `b` of a lens row shows.
 constexpr int SourceByteOf(int b) {
     int block = 0;
-    while (kLensBlocks.starts[block + 1] <= b / 3) ++block;
+    while (kLensBlocks.starts[block + 1] <= b / 3)
+        ++block;
     return block * 3 + b % 3;
 }
 
@@ -192,7 +208,8 @@ constexpr RowPieces MakeRowPieces() {
     RowPieces pieces;
     for (int p = 0; p < kPiecesPerRow; ++p) {
         int last = 0;
-        for (int i = 0; i < 16; ++i) last = SourceByteOf(p * 16 + i) > last ? SourceByteOf(p * 16 + i) : last;
+        for (int i = 0; i < 16; ++i)
+            last = SourceByteOf(p * 16 + i) > last ? SourceByteOf(p * 16 + i) : last;
         pieces.window[p] = last < 16 ? 0 : kLastWindow;
         for (int i = 0; i < 16; ++i)
             pieces.index[p][i] = static_cast<std::uint8_t>(SourceByteOf(p * 16 + i) - pieces.window[p]);
@@ -204,7 +221,8 @@ constexpr RowPieces kRowPieces = MakeRowPieces();
 constexpr bool PiecesStayInTheirWindows() {
     for (const auto& index : kRowPieces.index)
         for (std::uint8_t i : index)
-            if (i > 15) return false;
+            if (i > 15)
+                return false;
     return true;
 }
 static_assert(PiecesStayInTheirWindows(), "a lens row piece shows a byte outside its 16 source bytes");
@@ -227,16 +245,20 @@ enum RowKind { kFrameEdgeRow, kMarkerEdgeRow, kMarkerSidesRow, kPlainRow, kRowKi
 constexpr int kSampleRowOfKind[kRowKinds] = {0, kLensMarkerFirst, kLensMarkerFirst + 1, 1};
 
 constexpr RowKind KindOfRow(int y) {
-    if (y == 0 || y == kLensSize - 1) return kFrameEdgeRow;
-    if (y == kLensMarkerFirst || y == kLensMarkerLast) return kMarkerEdgeRow;
-    if (y > kLensMarkerFirst && y < kLensMarkerLast) return kMarkerSidesRow;
+    if (y == 0 || y == kLensSize - 1)
+        return kFrameEdgeRow;
+    if (y == kLensMarkerFirst || y == kLensMarkerLast)
+        return kMarkerEdgeRow;
+    if (y > kLensMarkerFirst && y < kLensMarkerLast)
+        return kMarkerSidesRow;
     return kPlainRow;
 }
 
 constexpr bool RowsInvertAsTheirKind() {
     for (int y = 0; y < kLensSize; ++y)
         for (int x = 0; x < kLensSize; ++x)
-            if (InvertedInLens(x, y) != InvertedInLens(x, kSampleRowOfKind[KindOfRow(y)])) return false;
+            if (InvertedInLens(x, y) != InvertedInLens(x, kSampleRowOfKind[KindOfRow(y)]))
+                return false;
     return true;
 }
 static_assert(RowsInvertAsTheirKind(), "a lens row inverts other pixels than the sample row of its kind");
@@ -253,7 +275,8 @@ constexpr RowMasks MakeRowMasks() {
     for (int kind = 0; kind < kRowKinds; ++kind)
         for (int i = 0; i < kLensRowBytes; ++i)
             masks.bytes[kind][i] = InvertedInLens(i / 3, kSampleRowOfKind[kind]) ? 0xFF : 0;
-    for (int y = 0; y < kLensSize; ++y) masks.kindOfRow[y] = static_cast<std::uint8_t>(KindOfRow(y));
+    for (int y = 0; y < kLensSize; ++y)
+        masks.kindOfRow[y] = static_cast<std::uint8_t>(KindOfRow(y));
     return masks;
 }
 constexpr RowMasks kRowMasks = MakeRowMasks();
@@ -278,7 +301,8 @@ __attribute__((target("avx2"))) inline LensRow MakeLensRow(const std::uint8_t* s
 #pragma GCC unroll 6
     for (int i = 0; i < kLensRowParts; ++i) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sourceRow + kRowPieces.window[2 * i]));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sourceRow + kRowPieces.window[2 * i + 1]));
+        const __m128i high =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(sourceRow + kRowPieces.window[2 * i + 1]));
         const __m256i windows = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
         const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(kRowPieces.index[2 * i]));
         row.part[i] = _mm256_shuffle_epi8(windows, index);
@@ -287,7 +311,8 @@ __attribute__((target("avx2"))) inline LensRow MakeLensRow(const std::uint8_t* s
 }
 
 // Stores a lens row, flipping the bytes that `invert` marks on the way.
-__attribute__((target("avx2"))) inline void WriteLensRow(std::uint8_t* out, const LensRow& row,
+__attribute__((target("avx2"))) inline void WriteLensRow(std::uint8_t* out,
+                                                         const LensRow& row,
                                                          const std::uint8_t* invert) {
 #pragma GCC unroll 6
     for (int i = 0; i < kLensRowParts; ++i) {
@@ -297,8 +322,10 @@ __attribute__((target("avx2"))) inline void WriteLensRow(std::uint8_t* out, cons
 }
 
 // A 64 x 64 lens whose block lies wholly on the snapshot.
-__attribute__((target("avx2"))) void RenderWholeBlockLens(const ImageView& snapshot, const ImageView& lens,
-                                                          int blockLeft, int blockTop) {
+__attribute__((target("avx2"))) void RenderWholeBlockLens(const ImageView& snapshot,
+                                                          const ImageView& lens,
+                                                          int blockLeft,
+                                                          int blockTop) {
     for (int row = 0; row < kLensBlock; ++row) {
         const LensRow shown = MakeLensRow(snapshot.Pixel(blockLeft, blockTop + row));
         for (int y = kLensBlocks.starts[row]; y < kLensBlocks.starts[row + 1]; ++y)
@@ -311,7 +338,8 @@ __attribute__((target("avx2"))) void RenderWholeBlockLens(const ImageView& snaps
 
 LensOrigin RenderLens(const ImageView& snapshot, const ImageView& lens, std::int32_t x, std::int32_t y) {
     const LensOrigin origin{std::int64_t{x} - kLensPlacementOffset, std::int64_t{y} - kLensPlacementOffset};
-    if (lens.width <= 0 || lens.height <= 0 || lens.bits == nullptr) return origin;
+    if (lens.width <= 0 || lens.height <= 0 || lens.bits == nullptr)
+        return origin;
 
     const std::int64_t blockLeft = std::int64_t{x} - kLensSourceOffset;
     const std::int64_t blockTop = std::int64_t{y} - kLensSourceOffset;
@@ -328,7 +356,8 @@ LensOrigin RenderLens(const ImageView& snapshot, const ImageView& lens, std::int
 }
 
 TColorSample SampleLensCentre(const ImageView& lens) {
-    if (lens.bits == nullptr || !lens.Contains(kLensSamplePoint, kLensSamplePoint)) return {};
+    if (lens.bits == nullptr || !lens.Contains(kLensSamplePoint, kLensSamplePoint))
+        return {};
     const std::uint8_t* p = lens.Pixel(kLensSamplePoint, kLensSamplePoint);
     return {p[2], p[1], p[0]};
 }

@@ -17,7 +17,8 @@ void TApplication::Initialize() {
 
 void TApplication::CreateFormFrom(TForm& form) {
     forms_.emplace_back(&form);
-    if (mainForm_ == nullptr) mainForm_ = &form;
+    if (mainForm_ == nullptr)
+        mainForm_ = &form;
     const std::string name = form.DescriptionName();
     ReadFormDescription(form, LoadDescriptionResource(name), name, form.Bindings());
     form.CreateHandle(mainForm_ != &form ? mainForm_->Handle() : nullptr);
@@ -29,7 +30,8 @@ bool TApplication::ProcessMessage(MSG& msg) {
         // Key preview: the form sees the key before the control that has the focus.
         if (auto* form = dynamic_cast<TForm*>(TWinControl::FromHandle(GetAncestor(msg.hwnd, GA_ROOT)))) {
             WORD key = static_cast<WORD>(msg.wParam);
-            if (form->PreviewKey(key)) return true;
+            if (form->PreviewKey(key))
+                return true;
             msg.wParam = key;
         }
     }
@@ -48,7 +50,8 @@ bool TApplication::HandleMessage() {
 }
 
 void TApplication::Run() {
-    if (mainForm_ != nullptr) mainForm_->Show();
+    if (mainForm_ != nullptr)
+        mainForm_->Show();
     while (!terminated_ && HandleMessage()) {
     }
 }
@@ -63,9 +66,11 @@ std::string TApplication::Title() const {
     const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
     std::wstring name(path, length);
     const std::size_t slash = name.find_last_of(L"\\/");
-    if (slash != std::wstring::npos) name.erase(0, slash + 1);
+    if (slash != std::wstring::npos)
+        name.erase(0, slash + 1);
     const std::size_t dot = name.find_last_of(L'.');
-    if (dot != std::wstring::npos) name.erase(dot);
+    if (dot != std::wstring::npos)
+        name.erase(dot);
     return Narrow(name);
 }
 

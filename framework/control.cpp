@@ -8,12 +8,15 @@
 
 namespace {
 
-HINSTANCE ThisModule() { return GetModuleHandleW(nullptr); }
+HINSTANCE ThisModule() {
+    return GetModuleHandleW(nullptr);
+}
 
 void RegisterOnce(const wchar_t* className, WNDPROC procedure) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(ThisModule(), className, &existing)) return;
+    if (GetClassInfoExW(ThisModule(), className, &existing))
+        return;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
@@ -42,12 +45,18 @@ bool IsMouseMessage(UINT message) {
 
 TShiftState ShiftStateFromKeys() {
     TShiftState shift = 0;
-    if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
-    if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
-    if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
-    if (GetKeyState(VK_LBUTTON) < 0) shift |= ssLeft;
-    if (GetKeyState(VK_RBUTTON) < 0) shift |= ssRight;
-    if (GetKeyState(VK_MBUTTON) < 0) shift |= ssMiddle;
+    if (GetKeyState(VK_SHIFT) < 0)
+        shift |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0)
+        shift |= ssCtrl;
+    if (GetKeyState(VK_MENU) < 0)
+        shift |= ssAlt;
+    if (GetKeyState(VK_LBUTTON) < 0)
+        shift |= ssLeft;
+    if (GetKeyState(VK_RBUTTON) < 0)
+        shift |= ssRight;
+    if (GetKeyState(VK_MBUTTON) < 0)
+        shift |= ssMiddle;
     return shift;
 }
 
@@ -62,12 +71,15 @@ HCURSOR CursorHandle(TCursor cursor) {
     }
 }
 
-bool TComponent::ReadProperty(const PropertyValue&) { return false; }
+bool TComponent::ReadProperty(const PropertyValue&) {
+    return false;
+}
 
 TControl::~TControl() = default;
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-    if (left == left_ && top == top_ && width == width_ && height == height_) return;
+    if (left == left_ && top == top_ && width == width_ && height == height_)
+        return;
     const RECT before = BoundsRect();
     left_ = left;
     top_ = top;
@@ -90,14 +102,17 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 void TControl::Repaint() {
     if (IsWindowed()) {
-        if (HWND window = PaintWindow()) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        if (HWND window = PaintWindow())
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         return;
     }
-    if (parent_ != nullptr && parent_->Handle() != nullptr) parent_->PaintAreaNow(BoundsRect());
+    if (parent_ != nullptr && parent_->Handle() != nullptr)
+        parent_->PaintAreaNow(BoundsRect());
 }
 
 void TControl::SetCaption(const std::string& caption) {
-    if (caption == caption_) return;
+    if (caption == caption_)
+        return;
     caption_ = caption;
     Invalidate();
 }
@@ -109,17 +124,22 @@ void TControl::SetColor(TColor color) {
 }
 
 POINT TControl::ClientToScreen(POINT point) const {
-    if (parent_ != nullptr) return parent_->ClientToScreen({left_ + point.x, top_ + point.y});
+    if (parent_ != nullptr)
+        return parent_->ClientToScreen({left_ + point.x, top_ + point.y});
     // The form: where its client area lies on the screen.
-    if (HWND window = PaintWindow()) ::ClientToScreen(window, &point);
+    if (HWND window = PaintWindow())
+        ::ClientToScreen(window, &point);
     return point;
 }
 
-HWND TControl::PaintWindow() const { return parent_ ? parent_->Handle() : nullptr; }
+HWND TControl::PaintWindow() const {
+    return parent_ ? parent_->Handle() : nullptr;
+}
 
 void TControl::Invalidate() {
     HWND window = PaintWindow();
-    if (window == nullptr) return;
+    if (window == nullptr)
+        return;
     if (IsWindowed()) {
         InvalidateRect(window, nullptr, TRUE);
     } else {
@@ -131,39 +151,62 @@ void TControl::Invalidate() {
 void TControl::Paint(HDC) {}
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    if (OnMouseDown) Application->Invoke([&] { OnMouseDown(this, button, shift, x, y); });
+    if (OnMouseDown)
+        Application->Invoke([&] { OnMouseDown(this, button, shift, x, y); });
 }
 
 void TControl::MouseMove(TShiftState shift, int x, int y) {
-    if (OnMouseMove) Application->Invoke([&] { OnMouseMove(this, shift, x, y); });
+    if (OnMouseMove)
+        Application->Invoke([&] { OnMouseMove(this, shift, x, y); });
 }
 
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    if (OnMouseUp) Application->Invoke([&] { OnMouseUp(this, button, shift, x, y); });
+    if (OnMouseUp)
+        Application->Invoke([&] { OnMouseUp(this, button, shift, x, y); });
 }
 
 bool TControl::ReadProperty(const PropertyValue& v) {
     const std::string& name = v.Name();
-    if (name == "Left") left_ = v.Scaled();
-    else if (name == "Top") top_ = v.Scaled();
-    else if (name == "Width") width_ = v.Scaled();
-    else if (name == "Height") height_ = v.Scaled();
-    else if (name == "Caption") caption_ = v.String();
-    else if (name == "Color") color_ = v.Color(), ParentColor = false;
-    else if (name == "ParentColor") ParentColor = v.Bool();
-    else if (name == "ParentFont") v.Bool();  // a control keeps its parent's font unless it sets its own
-    else if (name == "Cursor") Cursor = v.Cursor();
-    else if (name == "Visible") Visible = v.Bool();
-    else if (name == "AutoSize") AutoSize = v.Bool();
-    else if (name == "Hint") Hint = v.String();
-    else if (name == "ShowHint") ShowHint = v.Bool();
-    else if (name == "ParentShowHint") v.Bool();
-    else if (name == "Align") Align = v.OneOf<TAlign>({{"alClient", alClient}, {"alNone", alNone}}, "alignment");
-    else if (name == "OnClick") OnClick = v.Handler<TNotifyEvent>();
-    else if (name == "OnMouseDown") OnMouseDown = v.Handler<TMouseEvent>();
-    else if (name == "OnMouseUp") OnMouseUp = v.Handler<TMouseEvent>();
-    else if (name == "OnMouseMove") OnMouseMove = v.Handler<TMouseMoveEvent>();
-    else if (!v.ReadFont(Font)) return false;
+    if (name == "Left")
+        left_ = v.Scaled();
+    else if (name == "Top")
+        top_ = v.Scaled();
+    else if (name == "Width")
+        width_ = v.Scaled();
+    else if (name == "Height")
+        height_ = v.Scaled();
+    else if (name == "Caption")
+        caption_ = v.String();
+    else if (name == "Color")
+        color_ = v.Color(), ParentColor = false;
+    else if (name == "ParentColor")
+        ParentColor = v.Bool();
+    else if (name == "ParentFont")
+        v.Bool();  // a control keeps its parent's font unless it sets its own
+    else if (name == "Cursor")
+        Cursor = v.Cursor();
+    else if (name == "Visible")
+        Visible = v.Bool();
+    else if (name == "AutoSize")
+        AutoSize = v.Bool();
+    else if (name == "Hint")
+        Hint = v.String();
+    else if (name == "ShowHint")
+        ShowHint = v.Bool();
+    else if (name == "ParentShowHint")
+        v.Bool();
+    else if (name == "Align")
+        Align = v.OneOf<TAlign>({{"alClient", alClient}, {"alNone", alNone}}, "alignment");
+    else if (name == "OnClick")
+        OnClick = v.Handler<TNotifyEvent>();
+    else if (name == "OnMouseDown")
+        OnMouseDown = v.Handler<TMouseEvent>();
+    else if (name == "OnMouseUp")
+        OnMouseUp = v.Handler<TMouseEvent>();
+    else if (name == "OnMouseMove")
+        OnMouseMove = v.Handler<TMouseMoveEvent>();
+    else if (!v.ReadFont(Font))
+        return false;
     return true;
 }
 
@@ -172,7 +215,8 @@ TWinControl::TWinControl() = default;
 TWinControl::~TWinControl() {
     // Children first, while this window still exists for them to detach from.
     controls_.clear();
-    if (handle_ != nullptr) DestroyWindow(handle_);
+    if (handle_ != nullptr)
+        DestroyWindow(handle_);
 }
 
 TWinControl* TWinControl::FromHandle(HWND window) {
@@ -196,7 +240,11 @@ HWND TWinControl::CreateWindowFor(HWND parentWindow) {
 void TWinControl::CreateHandle(HWND parentWindow) {
     if (handle_ == nullptr) {
         HWND window = CreateWindowFor(parentWindow);
-        if (window == nullptr) throw Exception("Impossible de cr\xC3\xA9" "er la fen\xC3\xAAtre " + Name + ".");
+        if (window == nullptr)
+            throw Exception(
+                "Impossible de cr\xC3\xA9"
+                "er la fen\xC3\xAAtre " +
+                Name + ".");
         if (handle_ == nullptr) {
             // A system window class: subclass it so its messages pass through WndProc too.
             handle_ = window;
@@ -210,7 +258,8 @@ void TWinControl::CreateHandle(HWND parentWindow) {
         }
     }
     for (auto& control : controls_) {
-        if (control->IsWindowed()) static_cast<TWinControl*>(control.get())->CreateHandle(handle_);
+        if (control->IsWindowed())
+            static_cast<TWinControl*>(control.get())->CreateHandle(handle_);
     }
 }
 
@@ -219,11 +268,13 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
     top_ = top;
     width_ = width;
     height_ = height;
-    if (handle_ != nullptr) SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (handle_ != nullptr)
+        SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWinControl::SetCaption(const std::string& caption) {
-    if (caption == caption_) return;
+    if (caption == caption_)
+        return;
     caption_ = caption;
     if (handle_ != nullptr) {
         SetWindowTextW(handle_, Widen(caption).c_str());
@@ -233,14 +284,19 @@ void TWinControl::SetCaption(const std::string& caption) {
 
 void TWinControl::SetColor(TColor color) {
     TControl::SetColor(color);
-    if (handle_ != nullptr) InvalidateRect(handle_, nullptr, TRUE);
+    if (handle_ != nullptr)
+        InvalidateRect(handle_, nullptr, TRUE);
 }
 
 bool TWinControl::ReadProperty(const PropertyValue& v) {
-    if (v.Name() == "DoubleBuffered") DoubleBuffered = v.Bool();
-    else if (v.Name() == "TabOrder") v.Int();  // the focus moves in creation order
-    else if (v.Name() == "ParentBackground" || v.Name() == "ParentDoubleBuffered") v.Bool();
-    else return TControl::ReadProperty(v);
+    if (v.Name() == "DoubleBuffered")
+        DoubleBuffered = v.Bool();
+    else if (v.Name() == "TabOrder")
+        v.Int();  // the focus moves in creation order
+    else if (v.Name() == "ParentBackground" || v.Name() == "ParentDoubleBuffered")
+        v.Bool();
+    else
+        return TControl::ReadProperty(v);
     return true;
 }
 
@@ -252,7 +308,8 @@ LRESULT CALLBACK TWinControl::WindowProc(HWND window, UINT message, WPARAM wPara
         self->handle_ = window;
     }
     TWinControl* self = FromHandle(window);
-    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    if (self == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
     LRESULT result = 0;
     try {
         result = self->WndProc(message, wParam, lParam);
@@ -260,7 +317,8 @@ LRESULT CALLBACK TWinControl::WindowProc(HWND window, UINT message, WPARAM wPara
         Application->ShowCurrentException();
     }
     if (message == WM_NCDESTROY) {
-        if (self->systemProc_ != nullptr) SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->systemProc_));
+        if (self->systemProc_ != nullptr)
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->systemProc_));
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         self->handle_ = nullptr;
     }
@@ -268,12 +326,14 @@ LRESULT CALLBACK TWinControl::WindowProc(HWND window, UINT message, WPARAM wPara
 }
 
 LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (systemProc_ != nullptr) return CallWindowProcW(systemProc_, handle_, message, wParam, lParam);
+    if (systemProc_ != nullptr)
+        return CallWindowProcW(systemProc_, handle_, message, wParam, lParam);
     return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
 LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (IsMouseMessage(message)) return HandleMouse(message, wParam, lParam);
+    if (IsMouseMessage(message))
+        return HandleMouse(message, wParam, lParam);
     switch (message) {
         case WM_ERASEBKGND:
             if (!DoubleBuffered) {
@@ -292,7 +352,8 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SIZE:
             for (auto& control : controls_)
-                if (control->Align == alClient) control->SetBounds(0, 0, LOWORD(lParam), HIWORD(lParam));
+                if (control->Align == alClient)
+                    control->SetBounds(0, 0, LOWORD(lParam), HIWORD(lParam));
             break;
         case WM_COMMAND:
             if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
@@ -318,9 +379,11 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 TControl* TWinControl::ControlAt(POINT point) const {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         TControl* control = it->get();
-        if (control->IsWindowed() || !control->Visible) continue;
+        if (control->IsWindowed() || !control->Visible)
+            continue;
         const RECT bounds = control->BoundsRect();
-        if (PtInRect(&bounds, point)) return control;
+        if (PtInRect(&bounds, point))
+            return control;
     }
     return const_cast<TWinControl*>(this);
 }
@@ -331,12 +394,18 @@ LRESULT TWinControl::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     const int x = target == this ? point.x : point.x - target->Left();
     const int y = target == this ? point.y : point.y - target->Top();
     TShiftState shift = 0;
-    if (wParam & MK_SHIFT) shift |= ssShift;
-    if (wParam & MK_CONTROL) shift |= ssCtrl;
-    if (wParam & MK_LBUTTON) shift |= ssLeft;
-    if (wParam & MK_RBUTTON) shift |= ssRight;
-    if (wParam & MK_MBUTTON) shift |= ssMiddle;
-    if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+    if (wParam & MK_SHIFT)
+        shift |= ssShift;
+    if (wParam & MK_CONTROL)
+        shift |= ssCtrl;
+    if (wParam & MK_LBUTTON)
+        shift |= ssLeft;
+    if (wParam & MK_RBUTTON)
+        shift |= ssRight;
+    if (wParam & MK_MBUTTON)
+        shift |= ssMiddle;
+    if (GetKeyState(VK_MENU) < 0)
+        shift |= ssAlt;
 
     switch (message) {
         case WM_MOUSEMOVE:
@@ -355,7 +424,8 @@ LRESULT TWinControl::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_LBUTTONUP:
             captureControl_ = nullptr;
-            if (GetCapture() == handle_) ReleaseCapture();
+            if (GetCapture() == handle_)
+                ReleaseCapture();
             target->MouseUp(mbLeft, shift, x, y);
             break;
         case WM_RBUTTONUP:
@@ -390,16 +460,19 @@ void TWinControl::PaintAreaNow(const RECT& area) {
 void TWinControl::PaintGraphicControls(HDC dc, const RECT& area) {
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         TControl* control = controls_[i].get();
-        if (control->IsWindowed() || !control->Visible) continue;
+        if (control->IsWindowed() || !control->Visible)
+            continue;
         const RECT bounds = control->BoundsRect();
         RECT visible;
-        if (!IntersectRect(&visible, &bounds, &area)) continue;
+        if (!IntersectRect(&visible, &bounds, &area))
+            continue;
         const int saved = SaveDC(dc);
         IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
         // What an opaque control above covers is not painted twice.
         for (std::size_t j = i + 1; j < controls_.size(); ++j) {
             TControl* above = controls_[j].get();
-            if (above->IsWindowed() || !above->Visible || !above->IsOpaque()) continue;
+            if (above->IsWindowed() || !above->Visible || !above->IsOpaque())
+                continue;
             const RECT covered = above->BoundsRect();
             ExcludeClipRect(dc, covered.left, covered.top, covered.right, covered.bottom);
         }
@@ -426,14 +499,15 @@ LRESULT TWinControl::OnPaint() {
         FillRect(buffer.Get(), &client, brush.Get());
         PaintSelf(buffer.Get(), client);
         PaintGraphicControls(buffer.Get(), area);
-        BitBlt(paint.Get(), area.left, area.top, area.right - area.left, area.bottom - area.top, buffer.Get(), area.left,
-               area.top, SRCCOPY);
+        BitBlt(paint.Get(), area.left, area.top, area.right - area.left, area.bottom - area.top, buffer.Get(),
+               area.left, area.top, SRCCOPY);
     }
     return 0;
 }
 
 LRESULT TWinControl::OnSetCursor(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(lParam) != HTCLIENT || reinterpret_cast<HWND>(wParam) != handle_) return DefaultHandler(WM_SETCURSOR, wParam, lParam);
+    if (LOWORD(lParam) != HTCLIENT || reinterpret_cast<HWND>(wParam) != handle_)
+        return DefaultHandler(WM_SETCURSOR, wParam, lParam);
     POINT point;
     GetCursorPos(&point);
     ScreenToClient(handle_, &point);

@@ -29,24 +29,32 @@ void Frame3D(HDC dc, RECT& rect, COLORREF topLeft, COLORREF bottomRight) {
 }
 
 void Bevel(HDC dc, RECT& rect, TBevelCut cut) {
-    if (cut == bvNone) return;
+    if (cut == bvNone)
+        return;
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
-    if (cut == bvLowered) Frame3D(dc, rect, shadow, highlight);
-    else Frame3D(dc, rect, highlight, shadow);
+    if (cut == bvLowered)
+        Frame3D(dc, rect, shadow, highlight);
+    else
+        Frame3D(dc, rect, highlight, shadow);
 }
 
 }  // namespace
 
 bool TPanel::ReadProperty(const PropertyValue& v) {
     const std::string& name = v.Name();
-    if (name == "BevelInner") BevelInner = BevelFrom(v);
-    else if (name == "BevelOuter") BevelOuter = BevelFrom(v);
-    else if (name == "BorderWidth") BorderWidth = v.Scaled();
+    if (name == "BevelInner")
+        BevelInner = BevelFrom(v);
+    else if (name == "BevelOuter")
+        BevelOuter = BevelFrom(v);
+    else if (name == "BorderWidth")
+        BorderWidth = v.Scaled();
     else if (name == "Alignment")
         Alignment = v.OneOf<TAlignment>(
-            {{"taRightJustify", taRightJustify}, {"taLeftJustify", taLeftJustify}, {"taCenter", taCenter}}, "alignment");
-    else return TWinControl::ReadProperty(v);
+            {{"taRightJustify", taRightJustify}, {"taLeftJustify", taLeftJustify}, {"taCenter", taCenter}},
+            "alignment");
+    else
+        return TWinControl::ReadProperty(v);
     return true;
 }
 
@@ -54,10 +62,12 @@ void TPanel::PaintSelf(HDC dc, const RECT& client) {
     RECT rect = client;
     const COLORREF face = ColorToRGB(Color());
     Bevel(dc, rect, BevelOuter);
-    for (int i = 0; i < BorderWidth; ++i) Frame3D(dc, rect, face, face);
+    for (int i = 0; i < BorderWidth; ++i)
+        Frame3D(dc, rect, face, face);
     Bevel(dc, rect, BevelInner);
     FillColor(dc, rect, face);
-    if (caption_.empty()) return;
+    if (caption_.empty())
+        return;
     SelectObjectGuard font(dc, Font.Handle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(Font.Color()));
@@ -74,9 +84,12 @@ void TLabel::SetCaption(const std::string& caption) {
 }
 
 bool TLabel::ReadProperty(const PropertyValue& v) {
-    if (v.Name() == "WordWrap") WordWrap = v.Bool();
-    else if (v.Name() == "Transparent") Transparent = v.Bool();
-    else return TControl::ReadProperty(v);
+    if (v.Name() == "WordWrap")
+        WordWrap = v.Bool();
+    else if (v.Name() == "Transparent")
+        Transparent = v.Bool();
+    else
+        return TControl::ReadProperty(v);
     return true;
 }
 
@@ -87,8 +100,10 @@ namespace {
 int FittingWidth(HDC dc, const std::wstring& line) {
     std::wstring collapsed;
     for (wchar_t c : line)
-        if (c != L' ' || collapsed.empty() || collapsed.back() != L' ') collapsed += c;
-    while (!collapsed.empty() && collapsed.back() == L' ') collapsed.pop_back();
+        if (c != L' ' || collapsed.empty() || collapsed.back() != L' ')
+            collapsed += c;
+    while (!collapsed.empty() && collapsed.back() == L' ')
+        collapsed.pop_back();
     SIZE size{};
     GetTextExtentPoint32W(dc, collapsed.c_str(), static_cast<int>(collapsed.size()), &size);
     return size.cx;
@@ -107,22 +122,28 @@ std::vector<std::wstring> WrapWords(HDC dc, const std::wstring& text, int width)
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t end = text.find(L' ', i);
-        while (end != std::wstring::npos && end < text.size() && text[end] == L' ') ++end;
-        if (end == std::wstring::npos) end = text.size();
+        while (end != std::wstring::npos && end < text.size() && text[end] == L' ')
+            ++end;
+        if (end == std::wstring::npos)
+            end = text.size();
         const std::wstring word = text.substr(i, end - i);
-        if (!line.empty() && FittingWidth(dc, line + word) > width) endLine();
+        if (!line.empty() && FittingWidth(dc, line + word) > width)
+            endLine();
         line += word;
         i = end;
     }
-    if (!line.empty()) endLine();
+    if (!line.empty())
+        endLine();
     return lines;
 }
 
 }  // namespace
 
 std::vector<std::wstring> TLabel::WrappedLines(HDC dc) const {
-    if (!WordWrap) return {Widen(caption_)};
-    if (!designLines_.empty()) return designLines_;
+    if (!WordWrap)
+        return {Widen(caption_)};
+    if (!designLines_.empty())
+        return designLines_;
     return WrapWords(dc, Widen(caption_), width_);
 }
 
@@ -130,16 +151,19 @@ std::vector<std::string> TLabel::Lines() {
     ScreenDc screen;
     SelectObjectGuard font(screen.Get(), Font.Handle());
     std::vector<std::string> lines;
-    for (const std::wstring& line : WrappedLines(screen.Get())) lines.push_back(Narrow(line));
+    for (const std::wstring& line : WrappedLines(screen.Get()))
+        lines.push_back(Narrow(line));
     return lines;
 }
 
 void TLabel::ScaleDefaults(double factor) {
     designLines_.clear();
-    if (factor == 1.0) return;
+    if (factor == 1.0)
+        return;
     if (!WordWrap) {
         // A label sized to its text keeps it whole.
-        if (!AutoSize) return;
+        if (!AutoSize)
+            return;
         ScreenDc screen;
         SelectObjectGuard font(screen.Get(), Font.Handle());
         const std::wstring text = Widen(caption_);
@@ -158,7 +182,8 @@ void TLabel::ScaleDefaults(double factor) {
 
 void TLabel::Paint(HDC dc) {
     RECT rect = BoundsRect();
-    if (!Transparent) FillColor(dc, rect, ColorToRGB(Color()));
+    if (!Transparent)
+        FillColor(dc, rect, ColorToRGB(Color()));
     SelectObjectGuard font(dc, Font.Handle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(Font.Color()));
@@ -181,12 +206,13 @@ void TImage::Paint(HDC dc) {
         FillColor(dc, BoundsRect(), RGB(0, 0, 0));
         return;
     }
-    BitBlt(dc, left_, top_, std::min(width_, Picture.Width()), std::min(height_, Picture.Height()), Picture.Canvas(), 0, 0,
-           SRCCOPY);
+    BitBlt(dc, left_, top_, std::min(width_, Picture.Width()), std::min(height_, Picture.Height()), Picture.Canvas(), 0,
+           0, SRCCOPY);
 }
 
-bool TImage::IsOpaque() const { return !Picture.Empty() && Picture.Width() >= width_ && Picture.Height() >= height_; }
-
+bool TImage::IsOpaque() const {
+    return !Picture.Empty() && Picture.Width() >= width_ && Picture.Height() >= height_;
+}
 
 TEdit::TEdit() {
     ParentColor = false;
@@ -194,8 +220,10 @@ TEdit::TEdit() {
 }
 
 bool TEdit::ReadProperty(const PropertyValue& v) {
-    if (v.Name() == "Text") caption_ = v.String();
-    else return TWinControl::ReadProperty(v);
+    if (v.Name() == "Text")
+        caption_ = v.String();
+    else
+        return TWinControl::ReadProperty(v);
     return true;
 }
 
@@ -230,10 +258,18 @@ void TEdit::SetText(const std::string& text) {
     SetWindowTextW(Handle(), Widen(text).c_str());
 }
 
-void TEdit::Clear() { SetText(""); }
+void TEdit::Clear() {
+    SetText("");
+}
 
-void TEdit::SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
+void TEdit::SelectAll() {
+    SendMessageW(Handle(), EM_SETSEL, 0, -1);
+}
 
-void TEdit::CopyToClipboard() { SendMessageW(Handle(), WM_COPY, 0, 0); }
+void TEdit::CopyToClipboard() {
+    SendMessageW(Handle(), WM_COPY, 0, 0);
+}
 
-LRESULT TEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) { return DefaultHandler(message, wParam, lParam); }
+LRESULT TEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefaultHandler(message, wParam, lParam);
+}

@@ -9,23 +9,29 @@ namespace {
 // The first edit in creation order, searching panels depth first: the only controls that take the focus.
 HWND FirstFocusable(const TWinControl& container) {
     for (const auto& control : container.Controls()) {
-        if (auto* edit = dynamic_cast<const TEdit*>(control.get())) return edit->Handle();
+        if (auto* edit = dynamic_cast<const TEdit*>(control.get()))
+            return edit->Handle();
         if (auto* inner = dynamic_cast<const TWinControl*>(control.get()))
-            if (HWND found = FirstFocusable(*inner)) return found;
+            if (HWND found = FirstFocusable(*inner))
+                return found;
     }
     return nullptr;
 }
 
 }  // namespace
 
-TForm::TForm() { Visible = false; }
+TForm::TForm() {
+    Visible = false;
+}
 
 namespace {
 TComponent* FindControl(const TWinControl& container, const std::string& name) {
     for (const auto& control : container.Controls()) {
-        if (control->Name == name) return control.get();
+        if (control->Name == name)
+            return control.get();
         if (auto* inner = dynamic_cast<const TWinControl*>(control.get()))
-            if (TComponent* found = FindControl(*inner, name)) return found;
+            if (TComponent* found = FindControl(*inner, name))
+                return found;
     }
     return nullptr;
 }
@@ -33,30 +39,38 @@ TComponent* FindControl(const TWinControl& container, const std::string& name) {
 
 TComponent* TForm::FindComponent(const std::string& name) const {
     for (const auto& component : components_)
-        if (component->Name == name) return component.get();
+        if (component->Name == name)
+            return component.get();
     return FindControl(*this, name);
 }
 
 TForm::~TForm() = default;
 
-const wchar_t* TForm::WindowClassName() const { return className_.c_str(); }
+const wchar_t* TForm::WindowClassName() const {
+    return className_.c_str();
+}
 
 DWORD TForm::WindowStyle() const {
-    if (BorderStyle == bsNone) return WS_POPUP | WS_CLIPCHILDREN;
+    if (BorderStyle == bsNone)
+        return WS_POPUP | WS_CLIPCHILDREN;
     return WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 }
 
 DWORD TForm::WindowExStyle() const {
     DWORD style = 0;
-    if (FormStyle == fsStayOnTop) style |= WS_EX_TOPMOST;
-    if (Application->MainForm() == this && Application->MainFormOnTaskBar) style |= WS_EX_APPWINDOW;
+    if (FormStyle == fsStayOnTop)
+        style |= WS_EX_TOPMOST;
+    if (Application->MainForm() == this && Application->MainFormOnTaskBar)
+        style |= WS_EX_APPWINDOW;
     return style;
 }
 
 HWND TForm::CreateWindowFor(HWND ownerWindow) {
     className_ = Widen(ClassName());
-    if (ClientWidth > 0) width_ = ClientWidth;
-    if (ClientHeight > 0) height_ = ClientHeight;
+    if (ClientWidth > 0)
+        width_ = ClientWidth;
+    if (ClientHeight > 0)
+        height_ = ClientHeight;
     return TWinControl::CreateWindowFor(ownerWindow);
 }
 
@@ -86,8 +100,10 @@ bool TForm::ReadProperty(const PropertyValue& v) {
         KeyPreview = v.Bool();
     } else if (name == "PixelsPerInch" || name == "Scaled") {
         // The form reader reads these first, to scale everything else.
-        if (name == "Scaled") v.Bool();
-        else v.Int();
+        if (name == "Scaled")
+            v.Bool();
+        else
+            v.Int();
     } else if (name == "TextHeight" || name == "OldCreateOrder") {
         // Design-time facts with no effect at run time.
     } else if (name == "OnCreate") {
@@ -103,15 +119,18 @@ bool TForm::ReadProperty(const PropertyValue& v) {
 }
 
 void TForm::DoCreate() {
-    if (OnCreate) Application->Invoke([this] { OnCreate(this); });
+    if (OnCreate)
+        Application->Invoke([this] { OnCreate(this); });
 }
 
 void TForm::ApplyAutoSize() {
-    if (!AutoSize) return;
+    if (!AutoSize)
+        return;
     int right = 0;
     int bottom = 0;
     for (const auto& control : Controls()) {
-        if (!control->Visible) continue;
+        if (!control->Visible)
+            continue;
         right = std::max(right, control->Left() + control->Width());
         bottom = std::max(bottom, control->Top() + control->Height());
     }
@@ -123,7 +142,8 @@ void TForm::ApplyAutoSize() {
 }
 
 void TForm::PlaceOnFirstShow() {
-    if (shownOnce_) return;
+    if (shownOnce_)
+        return;
     shownOnce_ = true;
     if (Position == poScreenCenter) {
         const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -132,7 +152,9 @@ void TForm::PlaceOnFirstShow() {
     }
 }
 
-bool TForm::Showing() const { return Handle() != nullptr && IsWindowVisible(Handle()); }
+bool TForm::Showing() const {
+    return Handle() != nullptr && IsWindowVisible(Handle());
+}
 
 void TForm::Show() {
     PlaceOnFirstShow();
@@ -151,32 +173,41 @@ void TForm::Hide() {
     Visible = false;
     // A modal form hiding itself gives the main form back its input first, so the activation goes
     // to it rather than to another program's window.
-    if (modalOwner_ != nullptr) EnableWindow(modalOwner_, TRUE);
+    if (modalOwner_ != nullptr)
+        EnableWindow(modalOwner_, TRUE);
     ShowWindow(Handle(), SW_HIDE);
-    if (modalOwner_ != nullptr) SetActiveWindow(modalOwner_);
+    if (modalOwner_ != nullptr)
+        SetActiveWindow(modalOwner_);
 }
 
 int TForm::ShowModal() {
-    if (Showing()) throw Exception("Une fen\xC3\xAAtre visible ne peut pas devenir modale.");
+    if (Showing())
+        throw Exception("Une fen\xC3\xAAtre visible ne peut pas devenir modale.");
     TForm* mainForm = Application->MainForm();
     HWND disabled = mainForm != nullptr && mainForm != this ? mainForm->Handle() : nullptr;
-    if (disabled != nullptr) EnableWindow(disabled, FALSE);
+    if (disabled != nullptr)
+        EnableWindow(disabled, FALSE);
     modalOwner_ = disabled;
     modalResult_ = mrNone;
     Show();
     SetFocus(Handle());
     while (modalResult_ == mrNone && Application->HandleMessage()) {
     }
-    if (Showing()) Hide();
-    if (disabled != nullptr) EnableWindow(disabled, TRUE);
+    if (Showing())
+        Hide();
+    if (disabled != nullptr)
+        EnableWindow(disabled, TRUE);
     modalOwner_ = nullptr;
-    if (Application->Terminated()) PostQuitMessage(0);  // the nested loop took the quit message
-    if (modalResult_ == mrNone) modalResult_ = mrCancel;
+    if (Application->Terminated())
+        PostQuitMessage(0);  // the nested loop took the quit message
+    if (modalResult_ == mrNone)
+        modalResult_ = mrCancel;
     return modalResult_;
 }
 
 bool TForm::PreviewKey(WORD& key) {
-    if (!KeyPreview || !OnKeyDown) return false;
+    if (!KeyPreview || !OnKeyDown)
+        return false;
     Application->Invoke([&] { OnKeyDown(this, key, ShiftStateFromKeys()); });
     return key == 0;
 }
@@ -187,13 +218,15 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (LOWORD(wParam) != WA_INACTIVE) {
                 // The focus goes to the first control that takes it, else to the form itself.
                 HWND focus = FirstFocusable(*this);
-                if (focus == nullptr) focus = Handle();
+                if (focus == nullptr)
+                    focus = Handle();
                 SetFocus(focus);
                 // OnActivate marks the form's first activation; coming back to it later (after a
                 // modal window, or from another program) does not raise it again.
                 if (!activatedOnce_) {
                     activatedOnce_ = true;
-                    if (OnActivate) Application->Invoke([this] { OnActivate(this); });
+                    if (OnActivate)
+                        Application->Invoke([this] { OnActivate(this); });
                 }
                 return 0;
             }

@@ -16,25 +16,40 @@ constexpr std::size_t kMaxShownChars = 40;
 
 constexpr char32_t kMaxCodePoint = 0x10FFFF;
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-bool IsIdentStart(char c) { return IsLetter(c) || c == '_'; }
-bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+bool IsIdentStart(char c) {
+    return IsLetter(c) || c == '_';
+}
+bool IsIdentChar(char c) {
+    return IsIdentStart(c) || IsDigit(c);
+}
 
 int HexValue(char c) {
-    if (IsDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return c - 'A' + 10;
 }
 
 // Keywords are matched without regard to case, as the files written by hand mix them freely.
 bool IsKeyword(std::string_view word, std::string_view keyword) {
-    if (word.size() != keyword.size()) return false;
+    if (word.size() != keyword.size())
+        return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
         char c = word[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != keyword[i]) return false;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != keyword[i])
+            return false;
     }
     return true;
 }
@@ -68,13 +83,19 @@ void AppendUtf8(std::string& out, char32_t cp) {
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
     const auto lead = static_cast<unsigned char>(text[pos]);
     std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-    else return 0;
-    if (text.size() - pos < length) return 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    else
+        return 0;
+    if (text.size() - pos < length)
+        return 0;
     for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return 0;
+        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80)
+            return 0;
     }
     return length;
 }
@@ -115,12 +136,15 @@ public:
 
     Object ParseRoot() {
         // Editors on Windows like to start UTF-8 files with a byte order mark.
-        if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+        if (text_.substr(0, 3) == "\xEF\xBB\xBF")
+            pos_ = 3;
         SkipSpace();
-        if (AtEnd()) Fail(line_, "empty form description, expected", "object");
+        if (AtEnd())
+            Fail(line_, "empty form description, expected", "object");
         const int line = line_;
         const std::size_t start = pos_;
-        if (!IsIdentStart(Peek())) FailExpected("expected object");
+        if (!IsIdentStart(Peek()))
+            FailExpected("expected object");
         const std::string_view word = ReadIdentifier();
         if (IsKeyword(word, "inherited") || IsKeyword(word, "inline")) {
             Fail(line, "unsupported declaration", word);
@@ -131,7 +155,8 @@ public:
         }
         Object root = ParseObject(1, line);
         SkipSpace();
-        if (!AtEnd()) Fail(line_, "unexpected text after the final end", WordAt(pos_));
+        if (!AtEnd())
+            Fail(line_, "unexpected text after the final end", WordAt(pos_));
         return root;
     }
 
@@ -146,9 +171,7 @@ private:
     int lastLine_ = 1;
 
     bool AtEnd() const { return pos_ >= text_.size(); }
-    char Peek(std::size_t ahead = 0) const {
-        return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0';
-    }
+    char Peek(std::size_t ahead = 0) const { return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0'; }
 
     void Consumed(std::size_t start, int line) {
         lastStart_ = start;
@@ -161,7 +184,8 @@ private:
     // Spaces within a line only: an object header is one line, and a name missing from it should
     // be reported there rather than taken from the line below.
     void SkipBlanks() {
-        while (Peek() == ' ' || Peek() == '\t') ++pos_;
+        while (Peek() == ' ' || Peek() == '\t')
+            ++pos_;
     }
 
     void SkipSpace() {
@@ -170,7 +194,8 @@ private:
             if (c == '\n') {
                 ++line_;
             } else if (c == '\r') {
-                if (Peek(1) != '\n') ++line_;  // a lone CR still ends a line
+                if (Peek(1) != '\n')
+                    ++line_;  // a lone CR still ends a line
             } else if (c != ' ' && c != '\t') {
                 return;
             }
@@ -196,7 +221,8 @@ private:
     // The stretch of text a reader would call "the word" at pos, for error messages only.
     std::string_view WordAt(std::size_t pos) const {
         const std::size_t size = text_.size();
-        if (pos >= size) return {};
+        if (pos >= size)
+            return {};
         const char c = text_[pos];
         std::size_t end = pos + 1;
         if (IsIdentChar(c) || c == '$' || c == '#' ||
@@ -204,8 +230,10 @@ private:
             return text_.substr(pos, NumberRunEnd(pos) - pos);
         }
         if (c == '\'') {
-            while (end < size && text_[end] != '\'' && text_[end] != '\n' && text_[end] != '\r') ++end;
-            if (end < size && text_[end] == '\'') ++end;
+            while (end < size && text_[end] != '\'' && text_[end] != '\n' && text_[end] != '\r')
+                ++end;
+            if (end < size && text_[end] == '\'')
+                ++end;
             return text_.substr(pos, end - pos);
         }
         const std::size_t length = Utf8SequenceLength(text_, pos);
@@ -223,7 +251,8 @@ private:
             const char c = text_[end];
             const char previous = text_[end - 1];
             const bool exponentSign = decimal && (c == '+' || c == '-') && (previous == 'e' || previous == 'E');
-            if (!IsIdentChar(c) && c != '.' && c != '$' && !exponentSign) break;
+            if (!IsIdentChar(c) && c != '.' && c != '$' && !exponentSign)
+                break;
             ++end;
         }
         return end;
@@ -232,7 +261,8 @@ private:
     // A name, possibly dotted (Font.Height). Callers have checked it starts with a letter.
     std::string_view ReadIdentifier() {
         const std::size_t start = pos_;
-        while (!AtEnd() && (IsIdentChar(Peek()) || Peek() == '.')) ++pos_;
+        while (!AtEnd() && (IsIdentChar(Peek()) || Peek() == '.'))
+            ++pos_;
         const std::string_view word = text_.substr(start, pos_ - start);
         for (std::size_t i = 0; i < word.size(); ++i) {
             if (word[i] == '.' && (i + 1 == word.size() || !IsIdentStart(word[i + 1]))) {
@@ -245,9 +275,11 @@ private:
 
     // Object and class names are plain names: a dot there is a typo, not a path.
     std::string ReadPlainName(std::string_view expected) {
-        if (!IsIdentStart(Peek())) FailExpected(expected);
+        if (!IsIdentStart(Peek()))
+            FailExpected(expected);
         const std::string_view word = ReadIdentifier();
-        if (word.find('.') != std::string_view::npos) Fail(line_, "malformed name", word);
+        if (word.find('.') != std::string_view::npos)
+            Fail(line_, "malformed name", word);
         return std::string(word);
     }
 
@@ -257,20 +289,25 @@ private:
         SkipBlanks();
         object.name = ReadPlainName("expected an object name");
         SkipBlanks();
-        if (Peek() != ':') FailExpected("expected ':'");
+        if (Peek() != ':')
+            FailExpected("expected ':'");
         const std::size_t colon = pos_++;
         Consumed(colon, line_);
         SkipBlanks();
         object.className = ReadPlainName("expected a class name");
-        if (depth > kMaxDepth) Fail(line, "objects nested deeper than 32 levels", object.name);
+        if (depth > kMaxDepth)
+            Fail(line, "objects nested deeper than 32 levels", object.name);
 
         for (;;) {
             SkipSpace();
-            if (AtEnd()) Fail(object.line, "missing end for object", object.name);
-            if (!IsIdentStart(Peek())) FailExpected("expected a property, object or end");
+            if (AtEnd())
+                Fail(object.line, "missing end for object", object.name);
+            if (!IsIdentStart(Peek()))
+                FailExpected("expected a property, object or end");
             const int wordLine = line_;
             const std::string_view word = ReadIdentifier();
-            if (IsKeyword(word, "end")) return object;
+            if (IsKeyword(word, "end"))
+                return object;
             if (IsKeyword(word, "object")) {
                 object.children.push_back(ParseObject(depth + 1, wordLine));
                 continue;
@@ -292,7 +329,8 @@ private:
         property.name = std::string(name);
         property.line = line;
         SkipSpace();
-        if (Peek() != '=') FailExpected("expected '='");
+        if (Peek() != '=')
+            FailExpected("expected '='");
         const std::size_t equals = pos_++;
         Consumed(equals, line_);
         SkipSpace();
@@ -302,10 +340,14 @@ private:
 
     Value ParseValue() {
         const char c = Peek();
-        if (AtEnd()) FailExpected("expected a value");
-        if (c == '\'' || c == '#') return ParseString();
-        if (IsDigit(c) || c == '-' || c == '+' || c == '$') return ParseInteger();
-        if (c == '[') return ParseSet();
+        if (AtEnd())
+            FailExpected("expected a value");
+        if (c == '\'' || c == '#')
+            return ParseString();
+        if (IsDigit(c) || c == '-' || c == '+' || c == '$')
+            return ParseInteger();
+        if (c == '[')
+            return ParseSet();
         if (IsIdentStart(c)) {
             const std::size_t start = pos_;
             const std::string_view word = ReadIdentifier();
@@ -318,9 +360,12 @@ private:
             value.text = std::string(word);
             return value;
         }
-        if (c == '(') Fail(line_, "lists are not supported", "(");
-        if (c == '<') Fail(line_, "collections are not supported", "<");
-        if (c == '{') Fail(line_, "binary data is not supported", "{");
+        if (c == '(')
+            Fail(line_, "lists are not supported", "(");
+        if (c == '<')
+            Fail(line_, "collections are not supported", "<");
+        if (c == '{')
+            Fail(line_, "binary data is not supported", "{");
         FailExpected("expected a value");
     }
 
@@ -328,9 +373,11 @@ private:
         const std::size_t start = pos_;
         const int line = line_;
         const bool negative = Peek() == '-';
-        if (Peek() == '-' || Peek() == '+') ++pos_;
+        if (Peek() == '-' || Peek() == '+')
+            ++pos_;
         const bool hex = Peek() == '$';
-        if (hex) ++pos_;
+        if (hex)
+            ++pos_;
 
         // Properties are 32-bit; anything beyond that is a broken file, not a value to wrap.
         const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
@@ -346,15 +393,16 @@ private:
         }
         const std::string_view run = text_.substr(start, NumberRunEnd(start) - start);
         const bool noDigits = pos_ == digitsStart;
-        const bool exponent = (Peek() == 'e' || Peek() == 'E') &&
-                              (IsDigit(Peek(1)) || Peek(1) == '+' || Peek(1) == '-');
+        const bool exponent =
+            (Peek() == 'e' || Peek() == 'E') && (IsDigit(Peek(1)) || Peek(1) == '+' || Peek(1) == '-');
         if (!hex && !noDigits && (Peek() == '.' || exponent)) {
             Fail(line, "floating-point numbers are not supported", run);
         }
         if (noDigits || IsIdentChar(Peek()) || Peek() == '.' || Peek() == '$') {
             Fail(line, "malformed number", run);
         }
-        if (tooBig) Fail(line, "integer out of range", run);
+        if (tooBig)
+            Fail(line, "integer out of range", run);
         Consumed(start, line);
 
         Value value;
@@ -372,11 +420,13 @@ private:
             ReadSegments(value.text);
             Consumed(start, line);
             SkipSpace();
-            if (Peek() != '+') return value;
+            if (Peek() != '+')
+                return value;
             const std::size_t plus = pos_++;
             Consumed(plus, line_);
             SkipSpace();
-            if (Peek() != '\'' && Peek() != '#') FailExpected("expected a string after '+'");
+            if (Peek() != '\'' && Peek() != '#')
+                FailExpected("expected a string after '+'");
         }
     }
 
@@ -401,7 +451,8 @@ private:
             const char c = Peek();
             ++pos_;
             if (c == '\'') {
-                if (Peek() != '\'') return;
+                if (Peek() != '\'')
+                    return;
                 ++pos_;
             }
             out += c;
@@ -411,7 +462,8 @@ private:
     void ReadCharacterCode(std::string& out) {
         const std::size_t start = pos_++;
         const bool hex = Peek() == '$';
-        if (hex) ++pos_;
+        if (hex)
+            ++pos_;
         const std::size_t digitsStart = pos_;
         char32_t code = 0;
         bool tooBig = false;
@@ -426,7 +478,8 @@ private:
         if (pos_ == digitsStart || IsIdentChar(Peek()) || Peek() == '.' || Peek() == '$') {
             Fail(line_, "malformed character code", word);
         }
-        if (tooBig || (code >= 0xD800 && code <= 0xDFFF)) Fail(line_, "invalid character code", word);
+        if (tooBig || (code >= 0xD800 && code <= 0xDFFF))
+            Fail(line_, "invalid character code", word);
         AppendUtf8(out, code);
     }
 
@@ -443,7 +496,8 @@ private:
         for (;;) {
             SkipSpace();
             const std::size_t start = pos_;
-            if (!IsIdentStart(Peek())) FailExpected("expected a set member");
+            if (!IsIdentStart(Peek()))
+                FailExpected("expected a set member");
             const std::string_view item = ReadIdentifier();
             if (IsReserved(item)) {
                 pos_ = start;
@@ -455,7 +509,8 @@ private:
                 Consumed(pos_++, line_);
                 return value;
             }
-            if (Peek() != ',') FailExpected("expected ',' or ']'");
+            if (Peek() != ',')
+                FailExpected("expected ',' or ']'");
             Consumed(pos_++, line_);
         }
     }

@@ -24,7 +24,7 @@ struct Value {
 struct Property {
     std::string name;  // may be dotted: "Font.Height"
     Value value;
-    int line = 0;      // 1-based line of the property name
+    int line = 0;  // 1-based line of the property name
 };
 
 struct Object {

@@ -15,9 +15,10 @@ class TForm;
 
 // How a form's description meets its class: one table per form binds control names to members and
 // handler names to methods. A name the table does not hold is an error, never a silent default.
-using HandlerFactory =
-    std::variant<std::function<TNotifyEvent(TForm&)>, std::function<TMouseEvent(TForm&)>,
-                 std::function<TMouseMoveEvent(TForm&)>, std::function<TKeyEvent(TForm&)>>;
+using HandlerFactory = std::variant<std::function<TNotifyEvent(TForm&)>,
+                                    std::function<TMouseEvent(TForm&)>,
+                                    std::function<TMouseMoveEvent(TForm&)>,
+                                    std::function<TKeyEvent(TForm&)>>;
 
 struct FormBindings {
     std::map<std::string, std::function<bool(TForm&, TComponent*)>> components;
@@ -27,7 +28,8 @@ struct FormBindings {
     FormBindings& Component(const char* name, Kind* Form::*member) {
         components[name] = [member](TForm& form, TComponent* component) {
             auto* typed = dynamic_cast<Kind*>(component);
-            if (typed == nullptr) return false;
+            if (typed == nullptr)
+                return false;
             static_cast<Form&>(form).*member = typed;
             return true;
         };
@@ -61,7 +63,9 @@ struct FormBindings {
     template <class Form>
     FormBindings& Handler(const char* name, void (Form::*method)(TObject*, WORD&, TShiftState)) {
         handlers[name] = std::function<TKeyEvent(TForm&)>([method](TForm& form) -> TKeyEvent {
-            return [&form, method](TObject* s, WORD& key, TShiftState sh) { (static_cast<Form&>(form).*method)(s, key, sh); };
+            return [&form, method](TObject* s, WORD& key, TShiftState sh) {
+                (static_cast<Form&>(form).*method)(s, key, sh);
+            };
         });
         return *this;
     }
@@ -71,7 +75,10 @@ struct FormBindings {
 // "Unit1.dfm(12): <what> 'word'".
 class PropertyValue {
 public:
-    PropertyValue(const dfm::Property& property, const std::string& fileName, TForm& form, const FormBindings& bindings,
+    PropertyValue(const dfm::Property& property,
+                  const std::string& fileName,
+                  TForm& form,
+                  const FormBindings& bindings,
                   double scale)
         : property_(property), fileName_(fileName), form_(form), bindings_(bindings), scale_(scale) {}
 
@@ -90,7 +97,8 @@ public:
     Enum OneOf(std::initializer_list<std::pair<std::string_view, Enum>> names, const std::string& what) const {
         const std::string name = Identifier();
         for (const auto& [text, value] : names)
-            if (text == name) return value;
+            if (text == name)
+                return value;
         Fail("unknown " + what, name);
     }
     unsigned FontStyle() const;
@@ -100,9 +108,11 @@ public:
     template <class Event>
     Event Handler() const {
         auto it = bindings_.handlers.find(Identifier());
-        if (it == bindings_.handlers.end()) Fail("unknown handler", property_.value.text);
+        if (it == bindings_.handlers.end())
+            Fail("unknown handler", property_.value.text);
         auto* factory = std::get_if<std::function<Event(TForm&)>>(&it->second);
-        if (factory == nullptr) Fail("handler of the wrong kind for " + property_.name, property_.value.text);
+        if (factory == nullptr)
+            Fail("handler of the wrong kind for " + property_.name, property_.value.text);
         return (*factory)(form_);
     }
     TForm& Form() const { return form_; }

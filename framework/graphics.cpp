@@ -9,22 +9,34 @@ namespace {
 bool failBitmapAllocations = false;
 }
 
-void FrameworkTestFailBitmapAllocations(bool fail) { failBitmapAllocations = fail; }
+void FrameworkTestFailBitmapAllocations(bool fail) {
+    failBitmapAllocations = fail;
+}
 
 COLORREF ColorToRGB(TColor color) {
-    if ((color & kSystemColorFlag) == kSystemColorFlag) return GetSysColor(static_cast<int>(color & 0xFF));
+    if ((color & kSystemColorFlag) == kSystemColorFlag)
+        return GetSysColor(static_cast<int>(color & 0xFF));
     return color & 0xFFFFFF;
 }
 
 bool ColorFromName(const std::string& name, TColor& color) {
     static const std::map<std::string, TColor> kNames = {
-        {"clBlack", clBlack},         {"clWhite", clWhite},           {"clLime", clLime},
-        {"clYellow", clYellow},       {"clRed", clRed},               {"clBlue", clBlue},
-        {"clBtnFace", clBtnFace},     {"clWindow", clWindow},         {"clWindowText", clWindowText},
-        {"clBtnText", clBtnText},     {"clBtnShadow", clBtnShadow},   {"clBtnHighlight", clBtnHighlight},
+        {"clBlack", clBlack},
+        {"clWhite", clWhite},
+        {"clLime", clLime},
+        {"clYellow", clYellow},
+        {"clRed", clRed},
+        {"clBlue", clBlue},
+        {"clBtnFace", clBtnFace},
+        {"clWindow", clWindow},
+        {"clWindowText", clWindowText},
+        {"clBtnText", clBtnText},
+        {"clBtnShadow", clBtnShadow},
+        {"clBtnHighlight", clBtnHighlight},
     };
     auto it = kNames.find(name);
-    if (it == kNames.end()) return false;
+    if (it == kNames.end())
+        return false;
     color = it->second;
     return true;
 }
@@ -48,13 +60,16 @@ HFONT TFont::Handle() {
 }
 
 void TBitmap::SetSize(int width, int height) {
-    if (width == width_ && height == height_ && bits_) return;
-    if (dc_) SelectObject(dc_.Get(), originalBitmap_);
+    if (width == width_ && height == height_ && bits_)
+        return;
+    if (dc_)
+        SelectObject(dc_.Get(), originalBitmap_);
     bitmap_.Reset();
     dc_.Reset();
     bits_ = nullptr;
     width_ = height_ = 0;
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0)
+        return;
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -67,7 +82,8 @@ void TBitmap::SetSize(int width, int height) {
     UniqueBitmap bitmap(failBitmapAllocations ? nullptr
                                               : CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     UniqueMemoryDc dc(bitmap ? CreateCompatibleDC(nullptr) : nullptr);
-    if (!bitmap || !dc) throw Exception("Ressources syst\xC3\xA8me insuffisantes.");
+    if (!bitmap || !dc)
+        throw Exception("Ressources syst\xC3\xA8me insuffisantes.");
     originalBitmap_ = SelectObject(dc.Get(), bitmap.Get());
     bitmap_ = std::move(bitmap);
     dc_ = std::move(dc);

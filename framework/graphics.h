@@ -37,9 +37,18 @@ public:
     int Height() const { return height_; }
     unsigned Style() const { return style_; }
     TColor Color() const { return color_; }
-    void SetName(const std::string& name) { name_ = name; handle_.Reset(); }
-    void SetHeight(int height) { height_ = height; handle_.Reset(); }
-    void SetStyle(unsigned style) { style_ = style; handle_.Reset(); }
+    void SetName(const std::string& name) {
+        name_ = name;
+        handle_.Reset();
+    }
+    void SetHeight(int height) {
+        height_ = height;
+        handle_.Reset();
+    }
+    void SetStyle(unsigned style) {
+        style_ = style;
+        handle_.Reset();
+    }
     void SetColor(TColor color) { color_ = color; }
     void Assign(const TFont& other);
     HFONT Handle();

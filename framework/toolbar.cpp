@@ -12,36 +12,47 @@ constexpr COLORREF kTransparentMask = RGB(255, 0, 255);
 }  // namespace
 
 bool TImageList::ReadProperty(const PropertyValue& v) {
-    if (v.Name() == "Width") Width = v.Int();
-    else if (v.Name() == "Height") Height = v.Int();
-    else if (v.Name() == "ResourceName") ResourceName = v.String();
-    else return false;
+    if (v.Name() == "Width")
+        Width = v.Int();
+    else if (v.Name() == "Height")
+        Height = v.Int();
+    else if (v.Name() == "ResourceName")
+        ResourceName = v.String();
+    else
+        return false;
     return true;
 }
 
 HIMAGELIST TImageList::Handle() {
     if (!handle_) {
         handle_.Reset(ImageList_Create(Width, Height, ILC_COLORDDB | ILC_MASK, 0, 4));
-        UniqueBitmap strip(static_cast<HBITMAP>(
-            LoadImageW(GetModuleHandleW(nullptr), Widen(ResourceName).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-        if (!handle_ || !strip) throw Exception("Images introuvables : " + ResourceName);
+        UniqueBitmap strip(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), Widen(ResourceName).c_str(),
+                                                           IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        if (!handle_ || !strip)
+            throw Exception("Images introuvables : " + ResourceName);
         ImageList_AddMasked(handle_.Get(), strip.Get(), kTransparentMask);
     }
     return handle_.Get();
 }
 
-int TImageList::Count() { return ImageList_GetImageCount(Handle()); }
+int TImageList::Count() {
+    return ImageList_GetImageCount(Handle());
+}
 
 bool TToolButton::ReadProperty(const PropertyValue& v) {
-    if (v.Name() == "ImageIndex") ImageIndex = v.Int();
-    else return TControl::ReadProperty(v);
+    if (v.Name() == "ImageIndex")
+        ImageIndex = v.Int();
+    else
+        return TControl::ReadProperty(v);
     return true;
 }
 
 bool TToolBar::ReadProperty(const PropertyValue& v) {
     const std::string& name = v.Name();
-    if (name == "ButtonWidth") ButtonWidth = v.Int();
-    else if (name == "ButtonHeight") ButtonHeight = v.Int();
+    if (name == "ButtonWidth")
+        ButtonWidth = v.Int();
+    else if (name == "ButtonHeight")
+        ButtonHeight = v.Int();
     else if (name == "Images") {
         // The image list may come later in the description: look it up once all is read.
         imagesName_ = v.Identifier();
@@ -50,7 +61,8 @@ bool TToolBar::ReadProperty(const PropertyValue& v) {
         v.Color();  // the toolbar is drawn flat in its own colour
     } else if (name == "EdgeInner" || name == "EdgeOuter") {
         v.Identifier();
-    } else return TWinControl::ReadProperty(v);
+    } else
+        return TWinControl::ReadProperty(v);
     return true;
 }
 
@@ -64,14 +76,16 @@ void TToolBar::ScaleDefaults(double factor) {
 
 int TToolBar::ButtonCount() const {
     int count = 0;
-    for (const auto& control : Controls()) count += dynamic_cast<TToolButton*>(control.get()) != nullptr;
+    for (const auto& control : Controls())
+        count += dynamic_cast<TToolButton*>(control.get()) != nullptr;
     return count;
 }
 
 TToolButton* TToolBar::Button(int index) const {
     for (const auto& control : Controls())
         if (auto* button = dynamic_cast<TToolButton*>(control.get()))
-            if (index-- == 0) return button;
+            if (index-- == 0)
+                return button;
     return nullptr;
 }
 
@@ -92,7 +106,8 @@ void TToolBar::CreateHandle(HWND parentWindow) {
     SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     if (!imagesName_.empty()) {
         Images = dynamic_cast<TImageList*>(form_->FindComponent(imagesName_));
-        if (Images == nullptr) throw Exception("Liste d'images introuvable : " + imagesName_);
+        if (Images == nullptr)
+            throw Exception("Liste d'images introuvable : " + imagesName_);
         SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Images->Handle()));
     }
     std::vector<TBBUTTON> buttons;
@@ -138,7 +153,9 @@ LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             TToolButton* button = ButtonAt(point);
             if (button != nullptr && button->OnMouseDown) {
-                const TMouseButton which = message == WM_LBUTTONDOWN ? mbLeft : message == WM_RBUTTONDOWN ? mbRight : mbMiddle;
+                const TMouseButton which = message == WM_LBUTTONDOWN   ? mbLeft
+                                           : message == WM_RBUTTONDOWN ? mbRight
+                                                                       : mbMiddle;
                 button->MouseDown(which, ShiftStateFromKeys(), point.x - button->Left(), point.y - button->Top());
                 return 0;
             }
@@ -146,7 +163,8 @@ LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_NOTIFY:
             // The tooltip asks the toolbar, which would ask its parent: the hints are the toolbar's.
-            if (reinterpret_cast<NMHDR*>(lParam)->code == TTN_GETDISPINFOW) return GiveHint(reinterpret_cast<NMTTDISPINFOW*>(lParam));
+            if (reinterpret_cast<NMHDR*>(lParam)->code == TTN_GETDISPINFOW)
+                return GiveHint(reinterpret_cast<NMTTDISPINFOW*>(lParam));
             break;
         default:
             break;
@@ -157,7 +175,8 @@ LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void TToolBar::ChildCommand(int id) {
     for (int i = 0; i < ButtonCount(); ++i) {
         TToolButton* button = Button(i);
-        if (button->CommandId() == id && button->OnClick) Application->Invoke([button] { button->OnClick(button); });
+        if (button->CommandId() == id && button->OnClick)
+            Application->Invoke([button] { button->OnClick(button); });
     }
 }
 
@@ -166,7 +185,8 @@ LRESULT TToolBar::GiveHint(NMTTDISPINFOW* info) {
     info->szText[0] = L'\0';
     for (int i = 0; i < ButtonCount(); ++i) {
         TToolButton* button = Button(i);
-        if (static_cast<UINT_PTR>(button->CommandId()) != info->hdr.idFrom || !button->ShowHint) continue;
+        if (static_cast<UINT_PTR>(button->CommandId()) != info->hdr.idFrom || !button->ShowHint)
+            continue;
         hintText_ = Widen(button->Hint);
         info->lpszText = hintText_.data();
     }

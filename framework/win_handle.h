@@ -16,7 +16,8 @@ public:
     UniqueHandle& operator=(const UniqueHandle&) = delete;
     UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, Handle{})) {}
     UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-        if (this != &other) Reset(std::exchange(other.handle_, Handle{}));
+        if (this != &other)
+            Reset(std::exchange(other.handle_, Handle{}));
         return *this;
     }
     ~UniqueHandle() { Reset(); }
@@ -24,7 +25,8 @@ public:
     Handle Get() const { return handle_; }
     explicit operator bool() const { return handle_ != Handle{}; }
     void Reset(Handle handle = Handle{}) {
-        if (handle_) Deleter{}(handle_);
+        if (handle_)
+            Deleter{}(handle_);
         handle_ = handle;
     }
 
@@ -55,7 +57,8 @@ public:
     ScreenDc(const ScreenDc&) = delete;
     ScreenDc& operator=(const ScreenDc&) = delete;
     ~ScreenDc() {
-        if (dc_) ReleaseDC(nullptr, dc_);
+        if (dc_)
+            ReleaseDC(nullptr, dc_);
     }
     HDC Get() const { return dc_; }
 
@@ -70,7 +73,8 @@ public:
     WindowDc(const WindowDc&) = delete;
     WindowDc& operator=(const WindowDc&) = delete;
     ~WindowDc() {
-        if (dc_) ReleaseDC(window_, dc_);
+        if (dc_)
+            ReleaseDC(window_, dc_);
     }
     HDC Get() const { return dc_; }
 

@@ -11,19 +11,21 @@ TForm2* Form2 = nullptr;
 
 namespace {
 constexpr int kCaptureBandRows = 64;
-int Saturate(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
+int Saturate(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
 }  // namespace
 
 const FormBindings& TForm2::Bindings() const {
     static const FormBindings bindings = FormBindings()
-        .Component("ImgArPlan", &TForm2::ImgArPlan)
-        .Component("ImgZoom", &TForm2::ImgZoom)
-        .Handler("FormCreate", &TForm2::FormCreate)
-        .Handler("ImgArPlanMouseMove", &TForm2::ImgArPlanMouseMove)
-        .Handler("ImgZoomMouseMove", &TForm2::ImgZoomMouseMove)
-        .Handler("ImgArPlanMouseUp", &TForm2::ImgArPlanMouseUp)
-        .Handler("ImgZoomMouseUp", &TForm2::ImgZoomMouseUp)
-        .Handler("FormKeyDown", &TForm2::FormKeyDown);
+                                             .Component("ImgArPlan", &TForm2::ImgArPlan)
+                                             .Component("ImgZoom", &TForm2::ImgZoom)
+                                             .Handler("FormCreate", &TForm2::FormCreate)
+                                             .Handler("ImgArPlanMouseMove", &TForm2::ImgArPlanMouseMove)
+                                             .Handler("ImgZoomMouseMove", &TForm2::ImgZoomMouseMove)
+                                             .Handler("ImgArPlanMouseUp", &TForm2::ImgArPlanMouseUp)
+                                             .Handler("ImgZoomMouseUp", &TForm2::ImgZoomMouseUp)
+                                             .Handler("FormKeyDown", &TForm2::FormKeyDown);
     return bindings;
 }
 
@@ -61,9 +63,13 @@ void TForm2::RenderLens(int x, int y) {
     }
 }
 
-TColorSample TForm2::SampleLensCentre() const { return ::SampleLensCentre(ImgZoom->Picture.View()); }
+TColorSample TForm2::SampleLensCentre() const {
+    return ::SampleLensCentre(ImgZoom->Picture.View());
+}
 
-void TForm2::ImgArPlanMouseMove(TObject*, TShiftState, int X, int Y) { RenderLens(X, Y); }
+void TForm2::ImgArPlanMouseMove(TObject*, TShiftState, int X, int Y) {
+    RenderLens(X, Y);
+}
 
 void TForm2::ImgZoomMouseMove(TObject*, TShiftState, int X, int Y) {
     const POINT screen = ImgZoom->ClientToScreen({X, Y});
@@ -92,15 +98,20 @@ void TForm2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
                                              : ProbeVertical(snapshot, pointer.x, pointer.y, count);
     };
     const KeyStepResult step = KeyStep(Key, (Shift & ssCtrl) != 0, probe);
-    if (step.close == KeyClose::Ok) SetModalResult(mrOk);
-    if (step.close == KeyClose::Cancel) SetModalResult(mrCancel);
+    if (step.close == KeyClose::Ok)
+        SetModalResult(mrOk);
+    if (step.close == KeyClose::Cancel)
+        SetModalResult(mrCancel);
     // Every key asks for a move, a zero one included; the position is neither clamped nor wrapped.
     SetCursorPos(Saturate(std::int64_t{pointer.x} + step.dx), Saturate(std::int64_t{pointer.y} + step.dy));
 }
 
-LRESULT TForm2::WMEraseBkgnd() { return 1; }
+LRESULT TForm2::WMEraseBkgnd() {
+    return 1;
+}
 
 LRESULT TForm2::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_ERASEBKGND) return WMEraseBkgnd();
+    if (message == WM_ERASEBKGND)
+        return WMEraseBkgnd();
     return TForm::WndProc(message, wParam, lParam);
 }

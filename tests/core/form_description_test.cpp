@@ -68,37 +68,39 @@ void ExpectProperty(const Property& p, const std::string& name, int line, const 
 // depth objects, each the only child of the one before, named O1..O<depth>.
 std::string Nested(int depth) {
     std::string text;
-    for (int i = 1; i <= depth; ++i) text += "object O" + std::to_string(i) + ": TPanel\n";
-    for (int i = 1; i <= depth; ++i) text += "end\n";
+    for (int i = 1; i <= depth; ++i)
+        text += "object O" + std::to_string(i) + ": TPanel\n";
+    for (int i = 1; i <= depth; ++i)
+        text += "end\n";
     return text;
 }
 
 TEST(FormDescription, ParsesAWholeWindowIntoItsTree) {
     const std::string text =
-        "object Form1: TForm1\n"                            // 1
-        "  Left = 0\n"                                      // 2
-        "  Top = -12\n"                                     // 3
-        "  AutoSize = True\n"                               // 4
-        "  BorderIcons = []\n"                              // 5
-        "  Caption = 'Form1'\n"                             // 6
-        "  Color = 5259814\n"                               // 7
-        "  Font.Color = clWindowText\n"                     // 8
-        "  Font.Height = -11\n"                             // 9
-        "  Font.Name = 'Tahoma'\n"                          // 10
-        "  Font.Style = [fsBold, fsItalic]\n"               // 11
-        "  OnActivate = FormActivate\n"                     // 12
-        "  PixelsPerInch = 96\n"                            // 13
-        "  object Label3: TLabel\n"                         // 14
-        "    Caption = '  Couleur trouv'#233'e   %'\n"       // 15
-        "    Hint = 'it''s'\n"                              // 16
-        "  end\n"                                           // 17
-        "  object Panel1: TPanel\n"                         // 18
-        "    Caption = 'long ' +\n"                         // 19
-        "      'text'\n"                                    // 20
-        "    object Button1: TButton\n"                     // 21
-        "      Tag = $00FF00\n"                             // 22
-        "    end\n"                                         // 23
-        "  end\n"                                           // 24
+        "object Form1: TForm1\n"                        // 1
+        "  Left = 0\n"                                  // 2
+        "  Top = -12\n"                                 // 3
+        "  AutoSize = True\n"                           // 4
+        "  BorderIcons = []\n"                          // 5
+        "  Caption = 'Form1'\n"                         // 6
+        "  Color = 5259814\n"                           // 7
+        "  Font.Color = clWindowText\n"                 // 8
+        "  Font.Height = -11\n"                         // 9
+        "  Font.Name = 'Tahoma'\n"                      // 10
+        "  Font.Style = [fsBold, fsItalic]\n"           // 11
+        "  OnActivate = FormActivate\n"                 // 12
+        "  PixelsPerInch = 96\n"                        // 13
+        "  object Label3: TLabel\n"                     // 14
+        "    Caption = '  Couleur trouv'#233'e   %'\n"  // 15
+        "    Hint = 'it''s'\n"                          // 16
+        "  end\n"                                       // 17
+        "  object Panel1: TPanel\n"                     // 18
+        "    Caption = 'long ' +\n"                     // 19
+        "      'text'\n"                                // 20
+        "    object Button1: TButton\n"                 // 21
+        "      Tag = $00FF00\n"                         // 22
+        "    end\n"                                     // 23
+        "  end\n"                                       // 24
         "end\n";
 
     const Object form = ParseFormDescription(text, kFile);
@@ -127,7 +129,9 @@ TEST(FormDescription, ParsesAWholeWindowIntoItsTree) {
     EXPECT_EQ(label.line, 14);
     EXPECT_TRUE(label.children.empty());
     ASSERT_EQ(label.properties.size(), 2u);
-    ExpectProperty(label.properties[0], "Caption", 15, Str("  Couleur trouv\xC3\xA9" "e   %"));
+    ExpectProperty(label.properties[0], "Caption", 15,
+                   Str("  Couleur trouv\xC3\xA9"
+                       "e   %"));
     ExpectProperty(label.properties[1], "Hint", 16, Str("it's"));
 
     const Object& panel = form.children[1];
@@ -160,47 +164,49 @@ TEST_P(FormDescriptionValue, ParsesToTheExpectedValue) {
     ExpectValue(o.properties[0].value, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, FormDescriptionValue,
-    testing::Values(
-        ValueCase{"Zero", "0", Int(0)},
-        ValueCase{"PlusSign", "+7", Int(7)},
-        ValueCase{"Int32Min", "-2147483648", Int(INT32_MIN)},
-        ValueCase{"Int32Max", "2147483647", Int(INT32_MAX)},
-        ValueCase{"LeadingZeros", "007", Int(7)},
-        ValueCase{"Hex", "$00FF00", Int(0xFF00)},
-        ValueCase{"HexLowerCase", "$7fffffff", Int(INT32_MAX)},
-        ValueCase{"NegativeHex", "-$10", Int(-16)},
-        ValueCase{"EmptyString", "''", Str("")},
-        ValueCase{"OnlyAQuote", "''''", Str("'")},
-        ValueCase{"CodesBetweenPieces", "'a'#233'b'", Str("a\xC3\xA9" "b")},
-        ValueCase{"CodesOnly", "#65#$42", Str("AB")},
-        ValueCase{"CodeZero", "#0", Str(std::string(1, '\0'))},
-        ValueCase{"CodeLastOneByte", "#127", Str("\x7F")},
-        ValueCase{"CodeFirstTwoBytes", "#128", Str("\xC2\x80")},
-        ValueCase{"CodeFirstThreeBytes", "#2048", Str("\xE0\xA0\x80")},
-        ValueCase{"CodeJustAfterSurrogates", "#57344", Str("\xEE\x80\x80")},
-        ValueCase{"CodeFourBytes", "#128512", Str("\xF0\x9F\x98\x80")},
-        ValueCase{"CodeLast", "#1114111", Str("\xF4\x8F\xBF\xBF")},
-        ValueCase{"Utf8PassesThrough", "'caf\xC3\xA9 \xE2\x82\xAC'", Str("caf\xC3\xA9 \xE2\x82\xAC")},
-        ValueCase{"TabInsideQuotes", "'a\tb'", Str("a\tb")},
-        ValueCase{"ContinuedOverLines", "\n    'a' +\n    'b' +\n    #33", Str("ab!")},
-        ValueCase{"ContinuedOverCrlf", "'x'\r\n    + 'y'", Str("xy")},
-        ValueCase{"Identifier", "clWhite", Ident("clWhite")},
-        ValueCase{"DottedIdentifier", "Foo.Bar_2", Ident("Foo.Bar_2")},
-        ValueCase{"UnderscoreIdentifier", "_x1", Ident("_x1")},
-        ValueCase{"KeywordInsideIdentifier", "endless", Ident("endless")},
-        ValueCase{"EmptySet", "[ ]", Set({})},
-        ValueCase{"OneMember", "[fsBold]", Set({"fsBold"})},
-        ValueCase{"SpacedSet", "[ a ,b ]", Set({"a", "b"})},
-        ValueCase{"SetOverLines", "[a,\n    b,\n    c]", Set({"a", "b", "c"})}),
-    [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values,
+                         FormDescriptionValue,
+                         testing::Values(ValueCase{"Zero", "0", Int(0)},
+                                         ValueCase{"PlusSign", "+7", Int(7)},
+                                         ValueCase{"Int32Min", "-2147483648", Int(INT32_MIN)},
+                                         ValueCase{"Int32Max", "2147483647", Int(INT32_MAX)},
+                                         ValueCase{"LeadingZeros", "007", Int(7)},
+                                         ValueCase{"Hex", "$00FF00", Int(0xFF00)},
+                                         ValueCase{"HexLowerCase", "$7fffffff", Int(INT32_MAX)},
+                                         ValueCase{"NegativeHex", "-$10", Int(-16)},
+                                         ValueCase{"EmptyString", "''", Str("")},
+                                         ValueCase{"OnlyAQuote", "''''", Str("'")},
+                                         ValueCase{"CodesBetweenPieces", "'a'#233'b'",
+                                                   Str("a\xC3\xA9"
+                                                       "b")},
+                                         ValueCase{"CodesOnly", "#65#$42", Str("AB")},
+                                         ValueCase{"CodeZero", "#0", Str(std::string(1, '\0'))},
+                                         ValueCase{"CodeLastOneByte", "#127", Str("\x7F")},
+                                         ValueCase{"CodeFirstTwoBytes", "#128", Str("\xC2\x80")},
+                                         ValueCase{"CodeFirstThreeBytes", "#2048", Str("\xE0\xA0\x80")},
+                                         ValueCase{"CodeJustAfterSurrogates", "#57344", Str("\xEE\x80\x80")},
+                                         ValueCase{"CodeFourBytes", "#128512", Str("\xF0\x9F\x98\x80")},
+                                         ValueCase{"CodeLast", "#1114111", Str("\xF4\x8F\xBF\xBF")},
+                                         ValueCase{"Utf8PassesThrough", "'caf\xC3\xA9 \xE2\x82\xAC'",
+                                                   Str("caf\xC3\xA9 \xE2\x82\xAC")},
+                                         ValueCase{"TabInsideQuotes", "'a\tb'", Str("a\tb")},
+                                         ValueCase{"ContinuedOverLines", "\n    'a' +\n    'b' +\n    #33", Str("ab!")},
+                                         ValueCase{"ContinuedOverCrlf", "'x'\r\n    + 'y'", Str("xy")},
+                                         ValueCase{"Identifier", "clWhite", Ident("clWhite")},
+                                         ValueCase{"DottedIdentifier", "Foo.Bar_2", Ident("Foo.Bar_2")},
+                                         ValueCase{"UnderscoreIdentifier", "_x1", Ident("_x1")},
+                                         ValueCase{"KeywordInsideIdentifier", "endless", Ident("endless")},
+                                         ValueCase{"EmptySet", "[ ]", Set({})},
+                                         ValueCase{"OneMember", "[fsBold]", Set({"fsBold"})},
+                                         ValueCase{"SpacedSet", "[ a ,b ]", Set({"a", "b"})},
+                                         ValueCase{"SetOverLines", "[a,\n    b,\n    c]", Set({"a", "b", "c"})}),
+                         [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
 TEST(FormDescription, CountsLinesTheSameWithCrlfAndLoneCr) {
     for (const std::string eol : {"\n", "\r\n", "\r"}) {
         SCOPED_TRACE(testing::PrintToString(eol));
-        const std::string text = "object A: TA" + eol + eol + "  Left = 1" + eol + "  object B: TB" + eol +
-                                 "  end" + eol + "end" + eol;
+        const std::string text =
+            "object A: TA" + eol + eol + "  Left = 1" + eol + "  object B: TB" + eol + "  end" + eol + "end" + eol;
         const Object o = ParseFormDescription(text, kFile);
         ASSERT_EQ(o.properties.size(), 1u);
         EXPECT_EQ(o.properties[0].line, 3);
@@ -256,10 +262,13 @@ TEST_P(FormDescriptionError, NamesFileLineAndWord) {
 }
 
 // Wraps one property line in a form so that it sits on line 2.
-std::string InForm(const std::string& line) { return "object A: TA\n  " + line + "\nend\n"; }
+std::string InForm(const std::string& line) {
+    return "object A: TA\n  " + line + "\nend\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
-    Malformed, FormDescriptionError,
+    Malformed,
+    FormDescriptionError,
     testing::Values(
         ErrorCase{"Empty", "", 1, "empty", "object"},
         ErrorCase{"OnlyBlankLines", "  \n\t\n", 3, "empty", "object"},
@@ -299,15 +308,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BadHexDigit", InForm("Left = $FG"), 2, "malformed number", "$FG"},
         ErrorCase{"AboveInt32", InForm("Left = 2147483648"), 2, "out of range", "2147483648"},
         ErrorCase{"BelowInt32", InForm("Left = -2147483649"), 2, "out of range", "-2147483649"},
-        ErrorCase{"AboveInt64", InForm("Left = 99999999999999999999999"), 2, "out of range",
-                  "99999999999999999999999"},
+        ErrorCase{"AboveInt64", InForm("Left = 99999999999999999999999"), 2, "out of range", "99999999999999999999999"},
         ErrorCase{"HexAboveInt32", InForm("Color = $100000000"), 2, "out of range", "$100000000"},
         ErrorCase{"List", "object A: TA\n  Items.Strings = (\n    'a')\nend\n", 2, "lists", "("},
         ErrorCase{"Collection", "object A: TA\n  Columns = <\n    item\n    end>\nend\n", 2, "collections", "<"},
         ErrorCase{"Binary", "object A: TA\n  Data = {\n    0A0B}\nend\n", 2, "binary", "{"},
         ErrorCase{"UnterminatedAtEndOfLine", InForm("Caption = 'abc"), 2, "unterminated string", "abc"},
-        ErrorCase{"UnterminatedAtEndOfFile", "object A: TA\n  Caption = 'it''s", 2, "unterminated string",
-                  "it''s"},
+        ErrorCase{"UnterminatedAtEndOfFile", "object A: TA\n  Caption = 'it''s", 2, "unterminated string", "it''s"},
         ErrorCase{"UnterminatedAfterCode", InForm("Caption = #65'"), 2, "unterminated string", ""},
         ErrorCase{"Surrogate", InForm("Caption = #55296"), 2, "invalid character code", "#55296"},
         ErrorCase{"HexSurrogate", InForm("Caption = 'a'#$DFFF"), 2, "invalid character code", "#$DFFF"},
@@ -316,8 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "#99999999999999999999"},
         ErrorCase{"HashAlone", InForm("Caption = 'a'#"), 2, "malformed character code", "#"},
         ErrorCase{"LettersInCode", InForm("Caption = #65x"), 2, "malformed character code", "#65x"},
-        ErrorCase{"PlusWithoutString", "object A: TA\n  Caption = 'a' +\n    5\nend\n", 3, "string after '+'",
-                  "5"},
+        ErrorCase{"PlusWithoutString", "object A: TA\n  Caption = 'a' +\n    5\nend\n", 3, "string after '+'", "5"},
         ErrorCase{"PlusAtEnd", "object A: TA\n  Caption = 'a' +", 2, "string after '+' at end of file", "+"},
         ErrorCase{"SetTrailingComma", InForm("Style = [a,]"), 2, "set member", "]"},
         ErrorCase{"SetNumber", InForm("Style = [1]"), 2, "set member", "1"},

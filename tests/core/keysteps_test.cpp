@@ -74,18 +74,32 @@ TEST(KeySteps, ProbesAnswerYesOnlyOverTwelveSameColouredPixelsInsideTheSnapshot)
         int x, y, count;
         bool yes;
     } cases[] = {
-        {true, 5, 5, 12, true},     {true, 5, 5, -12, false},   // left: the snapshot ends after 5
-        {true, 20, 10, 12, false},  {true, 20, 10, -12, true},  // an edge 10 pixels right
-        {true, 17, 10, 12, true},   {true, 18, 10, 12, false},  // the edge 13 away is beyond reach, 12 is not
-        {true, 27, 11, 12, true},   {true, 27, 12, 12, true},   // the row below has no edge
-        {false, 10, 16, 12, false}, {false, 10, 15, 12, true},  {false, 10, 20, -12, true},
-        {false, 10, 27, 12, false}, {false, 10, 27, -12, true},  {false, 10, 28, 12, false}, {false, 10, 28, -12, false},
-        {false, 10, 39, 1, false},  {false, 10, 38, 1, true},   {true, -1, 3, 12, false},
-        {true, 3, 40, -12, false},  {true, INT32_MAX, 0, 12, false}, {false, 0, INT32_MIN, -12, false},
+        {true, 5, 5, 12, true},
+        {true, 5, 5, -12, false},  // left: the snapshot ends after 5
+        {true, 20, 10, 12, false},
+        {true, 20, 10, -12, true},  // an edge 10 pixels right
+        {true, 17, 10, 12, true},
+        {true, 18, 10, 12, false},  // the edge 13 away is beyond reach, 12 is not
+        {true, 27, 11, 12, true},
+        {true, 27, 12, 12, true},  // the row below has no edge
+        {false, 10, 16, 12, false},
+        {false, 10, 15, 12, true},
+        {false, 10, 20, -12, true},
+        {false, 10, 27, 12, false},
+        {false, 10, 27, -12, true},
+        {false, 10, 28, 12, false},
+        {false, 10, 28, -12, false},
+        {false, 10, 39, 1, false},
+        {false, 10, 38, 1, true},
+        {true, -1, 3, 12, false},
+        {true, 3, 40, -12, false},
+        {true, INT32_MAX, 0, 12, false},
+        {false, 0, INT32_MIN, -12, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.horizontal ? "h " : "v ") << c.x << "," << c.y << " " << c.count);
-        const bool yes = c.horizontal ? ProbeHorizontal(view, c.x, c.y, c.count) : ProbeVertical(view, c.x, c.y, c.count);
+        const bool yes =
+            c.horizontal ? ProbeHorizontal(view, c.x, c.y, c.count) : ProbeVertical(view, c.x, c.y, c.count);
         EXPECT_EQ(yes, c.yes);
     }
     TestImage empty(0, 0);

@@ -24,7 +24,8 @@ TColorSample Expected(TestImage& snapshot, int width, int height, std::int64_t x
     const std::int64_t sx = x - 4 + lx * 9 / kLens;
     const std::int64_t sy = y - 4 + ly * 9 / kLens;
     TColorSample c{};
-    if (sx >= 0 && sy >= 0 && sx < width && sy < height) c = snapshot.Get(static_cast<int>(sx), static_cast<int>(sy));
+    if (sx >= 0 && sy >= 0 && sx < width && sy < height)
+        c = snapshot.Get(static_cast<int>(sx), static_cast<int>(sy));
     const bool frame = OnOutline(lx, ly, 0, 0, kLens - 1, kLens - 1);
     const bool marker = OnOutline(lx, ly, 27, 27, 36, 36);
     return frame != marker ? Inverse(c) : c;
@@ -37,7 +38,8 @@ void ExpectLensShows(TestImage& snapshot, int width, int height, std::int32_t x,
     EXPECT_EQ(origin.top, std::int64_t{y} - 32);
     int wrong = 0;
     for (int ly = 0; ly < kLens; ++ly)
-        for (int lx = 0; lx < kLens; ++lx) wrong += !(lens.Get(lx, ly) == Expected(snapshot, width, height, x, y, lx, ly));
+        for (int lx = 0; lx < kLens; ++lx)
+            wrong += !(lens.Get(lx, ly) == Expected(snapshot, width, height, x, y, lx, ly));
     EXPECT_EQ(wrong, 0) << "pointer " << x << "," << y;
 }
 
@@ -48,7 +50,8 @@ TEST(Lens, EveryLensPixelIsTheReplicatedBlockWithFrameAndMarkerInvertedOnce) {
     // {35, 25}), and reaching one pixel or more beyond it, which the lens shows black.
     const std::pair<int, int> points[] = {{20, 15}, {4, 4},  {35, 25}, {36, 25}, {35, 26}, {0, 0},
                                           {39, 29}, {39, 0}, {0, 29},  {3, 26},  {-4, 33}};
-    for (auto [x, y] : points) ExpectLensShows(snapshot, 40, 30, x, y);
+    for (auto [x, y] : points)
+        ExpectLensShows(snapshot, 40, 30, x, y);
 }
 
 TEST(Lens, EachSnapshotPixelBecomesABlockOfSevenOrEightAndTheMiddleOneCoversThePoint) {
@@ -57,15 +60,19 @@ TEST(Lens, EachSnapshotPixelBecomesABlockOfSevenOrEightAndTheMiddleOneCoversTheP
     TestImage lens(kLens, kLens);
     RenderLens(snapshot.View(), lens.View(), 4, 4);
     std::vector<int> widths(9);
-    for (int lx = 0; lx < kLens; ++lx) ++widths[lx * 9 / kLens];
-    for (int w : widths) EXPECT_TRUE(w == 7 || w == 8) << w;
+    for (int lx = 0; lx < kLens; ++lx)
+        ++widths[lx * 9 / kLens];
+    for (int w : widths)
+        EXPECT_TRUE(w == 7 || w == 8) << w;
     // Away from the frame and marker, row 20 shows the nine columns in order.
     std::set<int> blocksSeen;
     for (int lx = 1; lx < kLens - 1; ++lx) {
-        if (lx == 27 || lx == 36) continue;
+        if (lx == 27 || lx == 36)
+            continue;
         const TColorSample shown = lens.Get(lx, 20);
         for (int sx = 0; sx < 9; ++sx)
-            if (shown == snapshot.Get(sx, 20 * 9 / kLens)) blocksSeen.insert(sx);
+            if (shown == snapshot.Get(sx, 20 * 9 / kLens))
+                blocksSeen.insert(sx);
     }
     EXPECT_EQ(blocksSeen.size(), 9u);
     EXPECT_TRUE(lens.Get(32, 32) == snapshot.Get(4, 4));
@@ -76,8 +83,9 @@ TEST(Lens, SampleIsTheSnapshotPixelUnderThePointerForAnyColour) {
     std::mt19937 random(7);
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
-            snapshot.Set(x, y, {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
-                                static_cast<std::uint8_t>(random())});
+            snapshot.Set(x, y,
+                         {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                          static_cast<std::uint8_t>(random())});
     snapshot.Set(10, 10, {0, 0, 0});
     snapshot.Set(11, 10, {255, 255, 255});
     TestImage lens(kLens, kLens);
@@ -112,11 +120,18 @@ TEST(Lens, FarOutsideTinyAndEmptySnapshotsGiveABlackLens) {
         int width, height;
         std::int32_t x, y;
     } cases[] = {
-        {one, 1, 1, 0, 0},          {one, 1, 1, INT32_MIN, INT32_MIN}, {one, 1, 1, INT32_MAX, INT32_MAX},
-        {one, 1, 1, INT32_MAX, 0},  {empty, 0, 0, 0, 0},               {empty, 0, 0, INT32_MIN, INT32_MAX},
-        {column, 1, 10000, 0, 9999}, {column, 1, 10000, 0, 5000},      {column, 1, 10000, 4, 9996},
+        {one, 1, 1, 0, 0},
+        {one, 1, 1, INT32_MIN, INT32_MIN},
+        {one, 1, 1, INT32_MAX, INT32_MAX},
+        {one, 1, 1, INT32_MAX, 0},
+        {empty, 0, 0, 0, 0},
+        {empty, 0, 0, INT32_MIN, INT32_MAX},
+        {column, 1, 10000, 0, 9999},
+        {column, 1, 10000, 0, 5000},
+        {column, 1, 10000, 4, 9996},
     };
-    for (const auto& c : cases) ExpectLensShows(c.snapshot, c.width, c.height, c.x, c.y);
+    for (const auto& c : cases)
+        ExpectLensShows(c.snapshot, c.width, c.height, c.x, c.y);
 }
 
 TEST(Lens, EmptyLensImageIsLeftAloneAndSamplesBlack) {

@@ -89,7 +89,8 @@ TEST(Notations, ClipboardTextUsesTheShownTexts) {
         {CopyCommand::CppDelphi, picked, "0x00563412 - $00563412"},
         {CopyCommand::CppDelphi, white, "0x00FFFFFF - $00FFFFFF"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ClipboardText(c.command, c.readouts), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(ClipboardText(c.command, c.readouts), c.text);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 class TestImage {
 public:
     TestImage(int width, int height)
-        : width_(width), height_(height), stride_(DibStride(width)),
+        : width_(width),
+          height_(height),
+          stride_(DibStride(width)),
           bytes_(static_cast<std::size_t>(stride_) * height + 1) {}
 
     ImageView View() { return {width_ * height_ > 0 ? bytes_.data() : nullptr, width_, height_, stride_}; }
@@ -28,12 +30,14 @@ public:
     void FillPattern() {
         for (int y = 0; y < height_; ++y)
             for (int x = 0; x < width_; ++x)
-                Set(x, y, {static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 13 + x / 3),
-                           static_cast<std::uint8_t>((x ^ y) * 5)});
+                Set(x, y,
+                    {static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 13 + x / 3),
+                     static_cast<std::uint8_t>((x ^ y) * 5)});
     }
     void Fill(TColorSample c) {
         for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) Set(x, y, c);
+            for (int x = 0; x < width_; ++x)
+                Set(x, y, c);
     }
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 

@@ -35,7 +35,8 @@ TEST(Commands, CopyCommandsPutTheShownNotationOnTheClipboard) {
     Form1->ShowReadouts(FormatReadouts({18, 52, 86}, 640, 480));
     for (const CopyCase& c : kCopies) {
         // Typing in the main window goes into the hidden edit; a copy clears it first.
-        for (wchar_t typed : std::wstring(L"z\u00E9 9")) PostMessageW(Form1->Edit1->Handle(), WM_CHAR, typed, 0);
+        for (wchar_t typed : std::wstring(L"z\u00E9 9"))
+            PostMessageW(Form1->Edit1->Handle(), WM_CHAR, typed, 0);
         Pump();
         (Form1->*c.command)(nullptr);
         EXPECT_EQ(ClipboardText(), c.afterPick);
@@ -80,7 +81,10 @@ TEST(Commands, HelpPathIsTheDirectoryFollowedByTheHelpPageQuotedForTheBrowser) {
     } cases[] = {
         {"C:\\Program Files\\Tintorel", "C:\\Program Files\\Tintorel\\Tintorel.html"},
         {"C:\\", "C:\\\\Tintorel.html"},
-        {"D:\\Donn\xC3\xA9" "es\\\xE6\x97\xA5\xE6\x9C\xAC", "D:\\Donn\xC3\xA9" "es\\\xE6\x97\xA5\xE6\x9C\xAC\\Tintorel.html"},
+        {"D:\\Donn\xC3\xA9"
+         "es\\\xE6\x97\xA5\xE6\x9C\xAC",
+         "D:\\Donn\xC3\xA9"
+         "es\\\xE6\x97\xA5\xE6\x9C\xAC\\Tintorel.html"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HelpPagePath(c.directory), c.path);
@@ -96,10 +100,13 @@ namespace {
 
 const char* const kHelpBox =
     "Vous pouvez aussi utiliser les touches du clavier.\n\n"
-    "Cliquer sur le bouton: <Chercher> pour choisir la couleur du point \xC3\xA9" "cran.\n\n"
+    "Cliquer sur le bouton: <Chercher> pour choisir la couleur du point \xC3\xA9"
+    "cran.\n\n"
     "Utiliser les touches <Enter> pour choisir et <Esc> pour annuler.\n\n"
-    "Les fl\xC3\xAA" "ches ainsi que Home, End, PgUp, PgDn pour vous d\xC3\xA9placer.\n\n"
-    "Copier la couleur trouv\xC3\xA9" "e en cliquant sur: (Copie Rvb, Html, Hexa, C++'.";
+    "Les fl\xC3\xAA"
+    "ches ainsi que Home, End, PgUp, PgDn pour vous d\xC3\xA9placer.\n\n"
+    "Copier la couleur trouv\xC3\xA9"
+    "e en cliquant sur: (Copie Rvb, Html, Hexa, C++'.";
 
 // "Aide" and "Site Internet" with the shell replaced by a recorder that answers as told: what they
 // asked to start, and the boxes shown.
@@ -113,7 +120,8 @@ std::vector<long long> shellAnswers;  // one per call; success when none is left
 
 long long RecordShellStart(void* owner, const wchar_t* file, const wchar_t* parameters) {
     shellCalls.push_back({owner != nullptr, Narrow(file), parameters ? Narrow(parameters) : "<null>"});
-    if (shellAnswers.empty()) return 42;
+    if (shellAnswers.empty())
+        return 42;
     const long long answer = shellAnswers.front();
     shellAnswers.erase(shellAnswers.begin());
     return answer;

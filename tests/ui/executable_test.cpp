@@ -14,16 +14,19 @@ class Executable : public testing::Test {
 protected:
     void SetUp() override {
         path_ = WindowsPathFromEnvironment("TINTOREL_EXE");
-        if (path_.empty()) GTEST_SKIP() << "TINTOREL_EXE is not set";
+        if (path_.empty())
+            GTEST_SKIP() << "TINTOREL_EXE is not set";
         module_ = LoadLibraryExW(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_NE(module_, nullptr);
     }
     void TearDown() override {
-        if (module_ != nullptr) FreeLibrary(module_);
+        if (module_ != nullptr)
+            FreeLibrary(module_);
     }
     std::string Resource(LPCWSTR name, LPCWSTR type) {
         HRSRC found = FindResourceW(module_, name, type);
-        if (found == nullptr) return {};
+        if (found == nullptr)
+            return {};
         auto* data = static_cast<const char*>(LockResource(LoadResource(module_, found)));
         return std::string(data, SizeofResource(module_, found));
     }
@@ -45,7 +48,8 @@ TEST_F(Executable, ManifestAsksForPerMonitorDpiCommonControls6AndAsInvoker) {
         "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // 8.1
         "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // 10
     };
-    for (const char* text : required) EXPECT_NE(manifest.find(text), std::string::npos) << text;
+    for (const char* text : required)
+        EXPECT_NE(manifest.find(text), std::string::npos) << text;
 }
 
 TEST_F(Executable, VersionBlockNamesTintorel100InUsEnglish1252) {
@@ -64,7 +68,8 @@ TEST_F(Executable, VersionBlockNamesTintorel100InUsEnglish1252) {
     EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
     EXPECT_EQ(fixed->dwFileOS, DWORD{VOS__WINDOWS32});
     WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
+    ASSERT_TRUE(
+        VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
     ASSERT_EQ(length, 4u);
     EXPECT_EQ(translation[0], 0x0409);
     EXPECT_EQ(translation[1], 0x04E4);
@@ -72,7 +77,8 @@ TEST_F(Executable, VersionBlockNamesTintorel100InUsEnglish1252) {
         wchar_t* text = nullptr;
         UINT chars = 0;
         const std::wstring query = std::wstring(L"\\StringFileInfo\\040904E4\\") + name;
-        if (!VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &chars)) return std::string("<none>");
+        if (!VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &chars))
+            return std::string("<none>");
         return Narrow(text);
     };
     EXPECT_EQ(value(L"FileDescription"), "Tintorel");

@@ -15,7 +15,8 @@ namespace {
 void CollectNames(const TWinControl& container, std::vector<std::string>& names) {
     for (const auto& control : container.Controls()) {
         names.push_back(control->Name);
-        if (auto* inner = dynamic_cast<const TWinControl*>(control.get())) CollectNames(*inner, names);
+        if (auto* inner = dynamic_cast<const TWinControl*>(control.get()))
+            CollectNames(*inner, names);
     }
 }
 
@@ -23,13 +24,16 @@ TEST(FormReader, BothRealDescriptionsBindEveryNameBothWays) {
     for (TForm* form : std::initializer_list<TForm*>{Form1, Form2}) {
         SCOPED_TRACE(form->DescriptionName());
         const FormBindings& bindings = form->Bindings();
-        for (const auto& [name, bind] : bindings.components) EXPECT_NE(form->FindComponent(name), nullptr) << name;
+        for (const auto& [name, bind] : bindings.components)
+            EXPECT_NE(form->FindComponent(name), nullptr) << name;
         std::vector<std::string> names;
         CollectNames(*form, names);
-        for (const std::string& name : names) EXPECT_EQ(bindings.components.count(name), 1u) << name;
+        for (const std::string& name : names)
+            EXPECT_EQ(bindings.components.count(name), 1u) << name;
         // Every handler of the table is named by the description it belongs to.
         const std::string text = LoadDescriptionResource(form->DescriptionName());
-        for (const auto& [name, factory] : bindings.handlers) EXPECT_NE(text.find("= " + name + "\n"), std::string::npos) << name;
+        for (const auto& [name, factory] : bindings.handlers)
+            EXPECT_NE(text.find("= " + name + "\n"), std::string::npos) << name;
     }
     EXPECT_EQ(Form1->ToolBar1->ButtonCount(), 9);
     EXPECT_NE(Form1->ImgList, nullptr);
@@ -66,15 +70,18 @@ public:
 
 TEST(FormReader, ReadsAValidDescriptionIntoTheBoundMembers) {
     TTestForm form;
-    ReadFormDescription(form,
-                        "object T: TTestForm\n  Color = clWhite\n  object P: TPanel\n    Left = 3\n    Caption = 'D'#233'ci'\n"
-                        "    OnClick = Click\n    object Lb: TLabel\n      OnMouseDown = Down\n      Font.Style = [fsBold]\n"
-                        "    end\n  end\nend\n",
-                        "test.dfm", form.Bindings());
+    ReadFormDescription(
+        form,
+        "object T: TTestForm\n  Color = clWhite\n  object P: TPanel\n    Left = 3\n    Caption = 'D'#233'ci'\n"
+        "    OnClick = Click\n    object Lb: TLabel\n      OnMouseDown = Down\n      Font.Style = [fsBold]\n"
+        "    end\n  end\nend\n",
+        "test.dfm", form.Bindings());
     ASSERT_NE(form.P, nullptr);
     ASSERT_NE(form.Lb, nullptr);
     EXPECT_EQ(form.P->Left(), 3);
-    EXPECT_EQ(form.P->Caption(), "D\xC3\xA9" "ci");
+    EXPECT_EQ(form.P->Caption(),
+              "D\xC3\xA9"
+              "ci");
     EXPECT_TRUE(form.P->OnClick);
     EXPECT_TRUE(form.Lb->OnMouseDown);
     EXPECT_EQ(form.Lb->Parent(), form.P);

@@ -43,10 +43,15 @@ TEST(MainWindow, ControlsAreLaidOutAsDescribed) {
     } cases[] = {
         {Form1->Panel1, 0, 0, 375, 99, "", "Tahoma", -11, 0, clWindowText},
         {Form1->Label2, 99, 20, 47, 45, "Rouge = Vert     = Bleu     =", "Arial", -12, fsBold | fsItalic, clWhite},
-        {Form1->Label4, 183, 20, 42, 45, "Hexa = Html  = D\xC3\xA9" "ci  =", "Arial", -12, fsBold | fsItalic, clWhite},
+        {Form1->Label4, 183, 20, 42, 45,
+         "Hexa = Html  = D\xC3\xA9"
+         "ci  =",
+         "Arial", -12, fsBold | fsItalic, clWhite},
         {Form1->Label5, 291, 57, 81, 15, "delphi-cbuider", "Arial", -12, fsBold | fsItalic, clWhite},
         {Form1->Label3, 5, 0, 369, 14,
-         "  Couleur trouv\xC3\xA9" "e                       %                        Valeurs     Coordon\xC3\xA9" "es: X/Y",
+         "  Couleur trouv\xC3\xA9"
+         "e                       %                        Valeurs     Coordon\xC3\xA9"
+         "es: X/Y",
          "Arial", -11, 0, clLime},
         {Form1->L, 295, 13, 33, 12, nullptr, "MS Sans Serif", -11, fsBold, clWhite},
         {Form1->L2, 337, 13, 33, 12, nullptr, "MS Sans Serif", -11, fsBold, clWhite},
@@ -88,7 +93,7 @@ TEST(MainWindow, ControlsAreLaidOutAsDescribed) {
 }
 
 TEST(MainWindow, ToolbarHasNineImageButtonsWithTheirHints) {
-    const char* hints[] = {"Chercher", "Copie RVB",   "Copie HTML",    "Copie Hexa", "Copie C++/Delphi",
+    const char* hints[] = {"Chercher", "Copie RVB",          "Copie HTML",    "Copie Hexa", "Copie C++/Delphi",
                            "Aide",     "D\xC3\xA9placement", "Site Internet", "Quitter"};
     ASSERT_EQ(Form1->ToolBar1->ButtonCount(), 9);
     HWND toolbar = Form1->ToolBar1->Handle();
@@ -126,7 +131,8 @@ TEST(MainWindow, Edit1IsCoveredByThePanelsCreatedAfterIt) {
     EXPECT_GT(editRect.bottom - editRect.top, 10);  // one line of its font plus the frame
     for (TPanel* cover : {Form1->PHR, Form1->PHB}) {
         bool above = false;  // GW_HWNDPREV walks towards the top of the z-order
-        for (HWND w = GetWindow(edit, GW_HWNDPREV); w != nullptr; w = GetWindow(w, GW_HWNDPREV)) above |= w == cover->Handle();
+        for (HWND w = GetWindow(edit, GW_HWNDPREV); w != nullptr; w = GetWindow(w, GW_HWNDPREV))
+            above |= w == cover->Handle();
         EXPECT_TRUE(above) << cover->Name;
     }
     RECT phr, phb, covered;
@@ -157,8 +163,10 @@ TEST(MainWindow, CoordinateLabelsClipAtTheirBoxes) {
     const COLORREF panel = RGB(82, 104, 118);
     int spilled = 0;
     for (int y = 13; y < 25; ++y) {
-        for (int x = 332; x < 337; ++x) spilled += ScreenPixel(frame.left + x, frame.top + y) != panel;
-        for (int x = 370; x < 375; ++x) spilled += ScreenPixel(frame.left + x, frame.top + y) != panel;
+        for (int x = 332; x < 337; ++x)
+            spilled += ScreenPixel(frame.left + x, frame.top + y) != panel;
+        for (int x = 370; x < 375; ++x)
+            spilled += ScreenPixel(frame.left + x, frame.top + y) != panel;
     }
     EXPECT_EQ(spilled, 0);
     EXPECT_EQ(Form1->L->Width(), 33);
@@ -174,9 +182,12 @@ TEST(MainWindow, ExceptionsEscapingHandlersAreShownAndDispatchGoesOn) {
     const TMouseEvent saved = Form1->Label5->OnMouseDown;
     Form1->Label5->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
         switch (thrown++) {
-            case 0: throw Exception("Erreur de test");
-            case 1: throw std::runtime_error("foreign");
-            default: throw 42;
+            case 0:
+                throw Exception("Erreur de test");
+            case 1:
+                throw std::runtime_error("foreign");
+            default:
+                throw 42;
         }
     };
     const LPARAM onLabel5 = MAKELPARAM(Form1->Label5->Left() + 5, Form1->Label5->Top() + 5);
@@ -193,12 +204,16 @@ TEST(MainWindow, StandardExceptionDisplayIsAnErrorBoxCaptionedWithTheTitle) {
     auto saved = Application->OnException;
     Application->OnException = nullptr;
     MessageBoxWatcher watcher;
-    Application->ShowException(Exception("Quelque chose a \xC3\xA9" "chou\xC3\xA9"));
+    Application->ShowException(
+        Exception("Quelque chose a \xC3\xA9"
+                  "chou\xC3\xA9"));
     Application->ShowException(Exception(""));
     Application->OnException = saved;
     ASSERT_EQ(watcher.boxes.size(), 2u);
     EXPECT_EQ(watcher.boxes[0].caption, "ui_tests");
-    EXPECT_EQ(watcher.boxes[0].text, "Quelque chose a \xC3\xA9" "chou\xC3\xA9");
+    EXPECT_EQ(watcher.boxes[0].text,
+              "Quelque chose a \xC3\xA9"
+              "chou\xC3\xA9");
     EXPECT_EQ(watcher.boxes[1].caption, "ui_tests");
     EXPECT_EQ(watcher.boxes[1].text, "");
 }

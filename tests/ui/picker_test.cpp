@@ -6,8 +6,9 @@
 
 namespace {
 
-
-void Post(UINT message, WPARAM wParam, int x, int y) { PostMessageW(Form2->Handle(), message, wParam, MAKELPARAM(x, y)); }
+void Post(UINT message, WPARAM wParam, int x, int y) {
+    PostMessageW(Form2->Handle(), message, wParam, MAKELPARAM(x, y));
+}
 
 TEST(Picker, SnapshotIsThePrimaryScreenPixelForPixel) {
     const ImageView snapshot = Form2->ImgArPlan->Picture.View();
@@ -57,14 +58,15 @@ TEST(Picker, ReleasesOverTheLensPickAndOverTheBackgroundOnlyClose) {
         bool mainDisabledWhileOpen = false;
         PostProbe([&] { mainDisabledWhileOpen = !IsWindowEnabled(Form1->Handle()); });
         Post(WM_MOUSEMOVE, 0, c.moveX, c.moveY);
-        if (c.down != 0) Post(c.down, c.downFlags, c.moveX, c.moveY);
+        if (c.down != 0)
+            Post(c.down, c.downFlags, c.moveX, c.moveY);
         Post(c.up, 0, c.upX, c.upY);
         HWND picker = Form2->Handle();
         EXPECT_EQ(Form2->ShowModal(), c.result);
         EXPECT_TRUE(mainDisabledWhileOpen);
         EXPECT_TRUE(IsWindowEnabled(Form1->Handle()));
         EXPECT_FALSE(IsWindowVisible(Form2->Handle()));
-        EXPECT_EQ(Form2->Handle(), picker);  // hidden, never destroyed
+        EXPECT_EQ(Form2->Handle(), picker);                 // hidden, never destroyed
         EXPECT_EQ(GetForegroundWindow(), Form1->Handle());  // the keyboard comes back to the main window
         if (c.picks) {
             EXPECT_EQ(Form1->ShownReadouts(), FormatReadouts(PatternColor(c.moveX, c.moveY), c.shownX, c.shownY));

@@ -7,7 +7,8 @@
 namespace {
 
 LRESULT CALLBACK PatternProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+    if (message != WM_PAINT)
+        return DefWindowProcW(window, message, wParam, lParam);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     const int width = GetSystemMetrics(SM_CXSCREEN);
@@ -34,7 +35,8 @@ MessageBoxWatcher* activeWatcher = nullptr;
 BOOL CALLBACK CloseBox(HWND window, LPARAM) {
     wchar_t className[32];
     GetClassNameW(window, className, 32);
-    if (std::wstring(className) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+    if (std::wstring(className) != L"#32770" || !IsWindowVisible(window))
+        return TRUE;
     wchar_t caption[256];
     GetWindowTextW(window, caption, 256);
     wchar_t text[4096] = L"";
@@ -93,7 +95,9 @@ ExceptionRecorder::ExceptionRecorder() : previous_(Application->OnException) {
     Application->OnException = [this](const Exception& e) { messages.push_back(e.Message()); };
 }
 
-ExceptionRecorder::~ExceptionRecorder() { Application->OnException = previous_; }
+ExceptionRecorder::~ExceptionRecorder() {
+    Application->OnException = previous_;
+}
 
 MessageBoxWatcher::MessageBoxWatcher() : timer_(SetTimer(nullptr, 0, 30, &MessageBoxWatcher::Tick)) {
     activeWatcher = this;
@@ -105,7 +109,8 @@ MessageBoxWatcher::~MessageBoxWatcher() {
 }
 
 void CALLBACK MessageBoxWatcher::Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (activeWatcher != nullptr) EnumThreadWindows(GetCurrentThreadId(), CloseBox, 0);
+    if (activeWatcher != nullptr)
+        EnumThreadWindows(GetCurrentThreadId(), CloseBox, 0);
 }
 
 void Pump() {
@@ -118,7 +123,8 @@ void Pump() {
 
 std::string ClipboardText() {
     std::string text;
-    if (!OpenClipboard(nullptr)) return "<clipboard busy>";
+    if (!OpenClipboard(nullptr))
+        return "<clipboard busy>";
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
             text = Narrow(wide);
@@ -131,10 +137,13 @@ std::string ClipboardText() {
 
 std::wstring WindowsPathFromEnvironment(const char* variable) {
     const char* path = std::getenv(variable);
-    if (path == nullptr) return {};
+    if (path == nullptr)
+        return {};
     std::wstring wide = Widen(path);
-    if (!wide.empty() && wide[0] == L'/') wide = L"Z:" + wide;
+    if (!wide.empty() && wide[0] == L'/')
+        wide = L"Z:" + wide;
     for (wchar_t& c : wide)
-        if (c == L'/') c = L'\\';
+        if (c == L'/')
+            c = L'\\';
     return wide;
 }
