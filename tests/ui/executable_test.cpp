@@ -116,4 +116,33 @@ TEST_F(Executable, MainIconHoldsSixSizesAt32Bits) {
     EXPECT_EQ(sizes, (std::vector<int>{256, 128, 64, 48, 32, 16}));
 }
 
+// The toolbar's nine images at each scale: one strip of tiles, 24-bit, opaque, with no pixel in the image
+// list's mask colour, which would turn transparent.
+TEST_F(Executable, ToolbarImagesAtEachScaleAreNineOpaqueTilesAt24Bits) {
+    struct Set {
+        const wchar_t* name;
+        int tileWidth, tileHeight;
+    };
+    for (const Set& set : {Set{L"TOOLBARIMAGES", 24, 16}, Set{L"TOOLBARIMAGES_125", 30, 20},
+                           Set{L"TOOLBARIMAGES_150", 36, 24}, Set{L"TOOLBARIMAGES_200", 48, 32}}) {
+        SCOPED_TRACE(Narrow(set.name));
+        const std::string dib = Resource(set.name, MAKEINTRESOURCEW(2));  // RT_BITMAP
+        ASSERT_GE(dib.size(), sizeof(BITMAPINFOHEADER)) << "bytes in the bitmap resource of that name";
+        const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(dib.data());
+        EXPECT_EQ(header->biWidth, 9 * set.tileWidth);
+        EXPECT_EQ(header->biHeight, set.tileHeight);  // positive: rows bottom-up
+        ASSERT_EQ(header->biBitCount, 24);
+        ASSERT_EQ(header->biCompression, static_cast<DWORD>(BI_RGB));
+        const size_t stride = (header->biWidth * 3 + 3) / 4 * 4;
+        ASSERT_GE(dib.size(), header->biSize + stride * header->biHeight);
+        int maskColoured = 0;
+        for (int y = 0; y < header->biHeight; ++y) {
+            const auto* row = reinterpret_cast<const BYTE*>(dib.data() + header->biSize + y * stride);
+            for (int x = 0; x < header->biWidth; ++x)
+                maskColoured += row[3 * x] == 255 && row[3 * x + 1] == 0 && row[3 * x + 2] == 255;
+        }
+        EXPECT_EQ(maskColoured, 0) << "pixels in the mask colour (255, 0, 255)";
+    }
+}
+
 }  // namespace
