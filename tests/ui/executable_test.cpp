@@ -6,9 +6,23 @@
 #include <string>
 
 #include "text.h"
+#include "tintorel_version.h"
 #include "ui_support.h"
 
 namespace {
+
+constexpr DWORD kVersionHigh = TINTOREL_VERSION_MAJOR << 16 | TINTOREL_VERSION_MINOR;
+constexpr DWORD kVersionLow = TINTOREL_VERSION_PATCH << 16 | TINTOREL_VERSION_BUILD;
+
+// The version as the version block's texts and the manifest write it, from the four numbers.
+std::string VersionText() {
+    return std::to_string(TINTOREL_VERSION_MAJOR) + "." + std::to_string(TINTOREL_VERSION_MINOR) + "." +
+           std::to_string(TINTOREL_VERSION_PATCH) + "." + std::to_string(TINTOREL_VERSION_BUILD);
+}
+
+TEST(Version, TextAndNumbersAgree) {
+    EXPECT_EQ(std::string(TINTOREL_VERSION_TEXT), VersionText());
+}
 
 class Executable : public testing::Test {
 protected:
@@ -50,9 +64,11 @@ TEST_F(Executable, ManifestAsksForPerMonitorDpiCommonControls6AndAsInvoker) {
     };
     for (const char* text : required)
         EXPECT_NE(manifest.find(text), std::string::npos) << text;
+    const std::string identity = "name=\"Tintorel\" version=\"" + VersionText() + "\"";
+    EXPECT_NE(manifest.find(identity), std::string::npos) << "wanted " << identity << " in\n" << manifest;
 }
 
-TEST_F(Executable, VersionBlockNamesTintorel100InUsEnglish1252) {
+TEST_F(Executable, VersionBlockNamesTintorelAndItsVersionInUsEnglish1252) {
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(path_.c_str(), &ignored);
     ASSERT_GT(size, 0u);
@@ -61,9 +77,10 @@ TEST_F(Executable, VersionBlockNamesTintorel100InUsEnglish1252) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileVersionMS, kVersionHigh);
+    EXPECT_EQ(fixed->dwFileVersionLS, kVersionLow);
+    EXPECT_EQ(fixed->dwProductVersionMS, kVersionHigh);
+    EXPECT_EQ(fixed->dwProductVersionLS, kVersionLow);
     EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u);
     EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
     EXPECT_EQ(fixed->dwFileOS, DWORD{VOS__WINDOWS32});
@@ -82,9 +99,9 @@ TEST_F(Executable, VersionBlockNamesTintorel100InUsEnglish1252) {
         return Narrow(text);
     };
     EXPECT_EQ(value(L"FileDescription"), "Tintorel");
-    EXPECT_EQ(value(L"FileVersion"), "1.0.0.0");
+    EXPECT_EQ(value(L"FileVersion"), VersionText());
     EXPECT_EQ(value(L"ProductName"), "Tintorel");
-    EXPECT_EQ(value(L"ProductVersion"), "1.0.0.0");
+    EXPECT_EQ(value(L"ProductVersion"), VersionText());
     const std::string programId = value(L"ProgramID");
     ASSERT_GT(programId.size(), 9u);
     EXPECT_EQ(programId.substr(programId.size() - 9), ".Tintorel");
