@@ -40,7 +40,7 @@ TEST(Commands, CopyCommandsPutTheShownNotationOnTheClipboard) {
         Pump();
         (Form1->*c.command)(nullptr);
         EXPECT_EQ(ClipboardText(), c.afterPick);
-        EXPECT_EQ(Form1->Edit1->Text(), c.afterPick);
+        EXPECT_EQ(Form1->Edit1->Caption(), c.afterPick);
     }
 }
 

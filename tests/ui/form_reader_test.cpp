@@ -121,7 +121,7 @@ TEST(FormReader, AScaledFormKeepsTheLayoutOfItsDesign) {
     // A label sized to its text holds all of it, whatever the font's widths at the new size.
     SIZE extent{};
     {
-        ScreenDc screen;
+        WindowDc screen;
         SelectObjectGuard font(screen.Get(), scaled.Lc->Font.Handle());
         GetTextExtentPoint32W(screen.Get(), L"delphi-cbuider", 14, &extent);
     }
