@@ -80,10 +80,15 @@ struct BlockStarts {
     }
 };
 
-// Writes `count` copies of one pixel. When `mayOverrun`, the run may spill up to 8 bytes past its
-// end, into pixels that the next run writes afterwards: runs of up to eight pixels then take two
-// 16-byte stores of the pixel repeated (16 is not a multiple of 3, but 15 is, so the second store
-// starts on a pixel boundary with the same pattern).
+// Runs of up to eight pixels are written with two 16-byte stores of the pixel repeated, the second
+// 15 bytes after the first (16 is not a multiple of 3, but 15 is, so it starts on a pixel boundary
+// with the same pattern). Together they write 31 bytes, which lie within this many pixels from the
+// run's start.
+constexpr int kFillRunReachPixels = 11;
+
+// Writes `count` copies of one pixel. When `mayOverrun`, the row has room for kFillRunReachPixels
+// pixels from `out`, and the run may write past its end into pixels that the next runs write
+// afterwards: a 7-pixel run (21 bytes) writes 10 bytes past it.
 void FillRun(std::uint8_t* out, const std::uint8_t* pixel, int count, bool mayOverrun) {
 #if defined(__SSE2__)
     if (count <= 8 && mayOverrun) {
@@ -146,7 +151,7 @@ void RenderClippedLens(const ImageView& snapshot,
         for (int col = 0; col < kLensBlock; ++col) {
             const int begin = columns.starts[col];
             FillRun(first + begin * 3, block[row][col], columns.starts[col + 1] - begin,
-                    (begin + 11) * 3 <= lens.width * 3);
+                    begin + kFillRunReachPixels <= lens.width);
         }
         if (sidesInTemplate) {
             InvertBytes(first, 3);
@@ -336,7 +341,7 @@ __attribute__((target("avx2"))) void RenderWholeBlockLens(const ImageView& snaps
 
 }  // namespace
 
-LensOrigin RenderLens(const ImageView& snapshot, const ImageView& lens, std::int32_t x, std::int32_t y) {
+LensOrigin RenderLens(const ImageView& snapshot, const ImageView& lens, std::int32_t x, std::int32_t y, LensPath path) {
     const LensOrigin origin{std::int64_t{x} - kLensPlacementOffset, std::int64_t{y} - kLensPlacementOffset};
     if (lens.width <= 0 || lens.height <= 0 || lens.bits == nullptr)
         return origin;
@@ -346,13 +351,24 @@ LensOrigin RenderLens(const ImageView& snapshot, const ImageView& lens, std::int
     const bool blockInside = snapshot.bits != nullptr && snapshot.Contains(blockLeft, blockTop) &&
                              snapshot.Contains(blockLeft + kLensBlock - 1, blockTop + kLensBlock - 1);
 #if defined(TINTOREL_LENS_AVX2)
-    if (blockInside && lens.width == kLensSize && lens.height == kLensSize && ProcessorHasAvx2()) {
+    if (path == LensPath::Fastest && blockInside && lens.width == kLensSize && lens.height == kLensSize &&
+        ProcessorHasAvx2()) {
         RenderWholeBlockLens(snapshot, lens, static_cast<int>(blockLeft), static_cast<int>(blockTop));
         return origin;
     }
+#else
+    (void)path;
 #endif
     RenderClippedLens(snapshot, lens, blockLeft, blockTop, blockInside);
     return origin;
+}
+
+bool LensHasFastPath() {
+#if defined(TINTOREL_LENS_AVX2)
+    return ProcessorHasAvx2();
+#else
+    return false;
+#endif
 }
 
 TColorSample SampleLensCentre(const ImageView& lens) {

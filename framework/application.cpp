@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "form_reader.h"
 #include "text.h"
 
 namespace {
@@ -10,9 +11,23 @@ TApplication theApplication;
 
 TApplication* Application = &theApplication;
 
+TApplication::TApplication() {
+    SetExceptionDisplay(this);
+}
+
+TApplication::~TApplication() {
+    if (CurrentExceptionDisplay() == this)
+        SetExceptionDisplay(nullptr);
+    // The windows go before COM does, on the way out of the thread that made them.
+    forms_.clear();
+    com_.reset();
+}
+
 void TApplication::Initialize() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    if (!com_)
+        com_.emplace();
 }
 
 void TApplication::CreateFormFrom(TForm& form) {
@@ -81,18 +96,6 @@ void TApplication::ShowException(const Exception& e) {
     }
     HWND owner = mainForm_ != nullptr && mainForm_->Showing() ? GetActiveWindow() : nullptr;
     MessageBoxW(owner, Widen(e.Message()).c_str(), Widen(Title()).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
-}
-
-void TApplication::ShowCurrentException() {
-    try {
-        throw;
-    } catch (const Exception& e) {
-        ShowException(e);
-    } catch (const std::exception& e) {
-        ShowException(Exception(e.what()));
-    } catch (...) {
-        ShowException(Exception(""));
-    }
 }
 
 void ShowMessage(const std::string& text) {

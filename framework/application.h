@@ -1,16 +1,23 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "exception.h"
+#include "com_apartment.h"
+#include "exception_barrier.h"
 #include "form.h"
-#include "form_reader.h"
 
-// The application object: makes the forms in order, runs the message loop, ends it, and shows the
-// exceptions that escape event handlers.
-class TApplication {
+// The application object: makes the forms in order, runs the message loop, ends it, and is the
+// display of the exceptions that escape event handlers.
+class TApplication : public TExceptionDisplay {
 public:
+    TApplication();
+    ~TApplication();
+
+    // Readies the user-interface thread: the common controls, and COM for the shell calls.
     void Initialize();
     bool MainFormOnTaskBar = false;
     TForm* MainForm() const { return mainForm_; }
@@ -32,19 +39,9 @@ public:
     bool HandleMessage();
 
     // The standard display of an exception: an error box captioned with the title.
-    void ShowException(const Exception& e);
-    // Inside a catch block: shows the exception being handled, ours with its message, a standard one
-    // with its description, any other with no message.
-    void ShowCurrentException();
-    // Runs an event handler; an exception escaping it is shown and the program goes on.
-    template <class Handler>
-    void Invoke(Handler&& handler) {
-        try {
-            handler();
-        } catch (...) {
-            ShowCurrentException();
-        }
-    }
+    void ShowException(const Exception& e) override;
+    // Inside a catch block: shows the exception being handled (for the entry, outside any handler).
+    void ShowCurrentException() { ::ShowCurrentException(); }
     // Taken from the executable's name ("Tintorel" for Tintorel.exe).
     std::string Title() const;
 
@@ -58,6 +55,7 @@ private:
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     std::vector<std::unique_ptr<TForm>> forms_;
+    std::optional<ComApartment> com_;
 };
 
 extern TApplication* Application;

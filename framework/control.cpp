@@ -2,8 +2,8 @@
 
 #include <windowsx.h>
 
-#include "application.h"
-#include "form_reader.h"
+#include "exception_barrier.h"
+#include "property_value.h"
 #include "text.h"
 
 namespace {
@@ -12,18 +12,22 @@ HINSTANCE ThisModule() {
     return GetModuleHandleW(nullptr);
 }
 
-void RegisterOnce(const wchar_t* className, WNDPROC procedure) {
+void RegisterOnce(const std::wstring& className, WNDPROC procedure) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(ThisModule(), className, &existing))
+    if (GetClassInfoExW(ThisModule(), className.c_str(), &existing))
         return;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = ThisModule();
-    windowClass.lpszClassName = className;
+    windowClass.lpszClassName = className.c_str();
     windowClass.hIcon = LoadIconW(ThisModule(), L"MAINICON");
-    RegisterClassExW(&windowClass);
+    // Where a control does not choose the pointer itself (WM_SETCURSOR left to the system), the
+    // usual arrow rather than whatever shape the pointer had before.
+    windowClass.hCursor = CursorHandle(crDefault);
+    if (RegisterClassExW(&windowClass) == 0)
+        throw Exception("Impossible d'enregistrer la classe de fenêtre " + Narrow(className) + ".");
 }
 
 bool IsMouseMessage(UINT message) {
@@ -69,10 +73,6 @@ HCURSOR CursorHandle(TCursor cursor) {
         default:
             return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     }
-}
-
-bool TComponent::ReadProperty(const PropertyValue&) {
-    return false;
 }
 
 TControl::~TControl() = default;
@@ -152,17 +152,17 @@ void TControl::Paint(HDC) {}
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (OnMouseDown)
-        Application->Invoke([&] { OnMouseDown(this, button, shift, x, y); });
+        InvokeHandler([&] { OnMouseDown(this, button, shift, x, y); });
 }
 
 void TControl::MouseMove(TShiftState shift, int x, int y) {
     if (OnMouseMove)
-        Application->Invoke([&] { OnMouseMove(this, shift, x, y); });
+        InvokeHandler([&] { OnMouseMove(this, shift, x, y); });
 }
 
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     if (OnMouseUp)
-        Application->Invoke([&] { OnMouseUp(this, button, shift, x, y); });
+        InvokeHandler([&] { OnMouseUp(this, button, shift, x, y); });
 }
 
 bool TControl::ReadProperty(const PropertyValue& v) {
@@ -231,22 +231,23 @@ void TWinControl::InsertControl(std::unique_ptr<TControl> control) {
     controls_.push_back(std::move(control));
 }
 
-HWND TWinControl::CreateWindowFor(HWND parentWindow) {
-    RegisterOnce(WindowClassName(), &TWinControl::WindowProc);
-    return CreateWindowExW(WindowExStyle(), WindowClassName(), Widen(caption_).c_str(), WindowStyle(), left_, top_,
-                           width_, height_, parentWindow, nullptr, GetModuleHandleW(nullptr), this);
+void TWinControl::CreateParams(TCreateParams& params) const {
+    params.WinClassName = L"TWinControl";
 }
 
 void TWinControl::CreateHandle(HWND parentWindow) {
     if (handle_ == nullptr) {
-        HWND window = CreateWindowFor(parentWindow);
+        TCreateParams params;
+        CreateParams(params);
+        // Our own classes get `this` at WM_NCCREATE; the system's are subclassed once made.
+        if (!params.SystemClass)
+            RegisterOnce(params.WinClassName, &TWinControl::WindowProc);
+        HWND window = CreateWindowExW(params.ExStyle, params.WinClassName.c_str(), Widen(caption_).c_str(),
+                                      params.Style, left_, top_, width_, height_, parentWindow, nullptr, ThisModule(),
+                                      params.SystemClass ? nullptr : this);
         if (window == nullptr)
-            throw Exception(
-                "Impossible de cr\xC3\xA9"
-                "er la fen\xC3\xAAtre " +
-                Name + ".");
-        if (handle_ == nullptr) {
-            // A system window class: subclass it so its messages pass through WndProc too.
+            throw Exception("Impossible de créer la fenêtre " + Name + ".");
+        if (params.SystemClass) {
             handle_ = window;
             SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
             systemProc_ = reinterpret_cast<WNDPROC>(
@@ -272,14 +273,24 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
         SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+std::string TWinControl::Caption() const {
+    if (handle_ == nullptr)
+        return caption_;
+    const int length = GetWindowTextLengthW(handle_);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(handle_, text.data(), length + 1)));
+    return Narrow(text);
+}
+
 void TWinControl::SetCaption(const std::string& caption) {
-    if (caption == caption_)
+    if (handle_ == nullptr) {
+        caption_ = caption;
         return;
-    caption_ = caption;
-    if (handle_ != nullptr) {
-        SetWindowTextW(handle_, Widen(caption).c_str());
-        InvalidateRect(handle_, nullptr, TRUE);
     }
+    if (caption == Caption())
+        return;
+    SetWindowTextW(handle_, Widen(caption).c_str());
+    InvalidateRect(handle_, nullptr, TRUE);
 }
 
 void TWinControl::SetColor(TColor color) {
@@ -311,11 +322,7 @@ LRESULT CALLBACK TWinControl::WindowProc(HWND window, UINT message, WPARAM wPara
     if (self == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
     LRESULT result = 0;
-    try {
-        result = self->WndProc(message, wParam, lParam);
-    } catch (...) {
-        Application->ShowCurrentException();
-    }
+    InvokeHandler([&] { result = self->WndProc(message, wParam, lParam); });
     if (message == WM_NCDESTROY) {
         if (self->systemProc_ != nullptr)
             SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->systemProc_));
@@ -336,13 +343,7 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return HandleMouse(message, wParam, lParam);
     switch (message) {
         case WM_ERASEBKGND:
-            if (!DoubleBuffered) {
-                RECT client;
-                GetClientRect(handle_, &client);
-                UniqueBrush brush(CreateSolidBrush(ColorToRGB(color_)));
-                FillRect(reinterpret_cast<HDC>(wParam), &client, brush.Get());
-            }
-            return 1;
+            return EraseBackground(reinterpret_cast<HDC>(wParam));
         case WM_PAINT:
             return OnPaint();
         case WM_SETCURSOR:
@@ -440,6 +441,15 @@ LRESULT TWinControl::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+LRESULT TWinControl::EraseBackground(HDC dc) {
+    if (!DoubleBuffered) {
+        RECT client;
+        GetClientRect(handle_, &client);
+        FillSolid(dc, client, ColorToRGB(color_));
+    }
+    return 1;
+}
+
 void TWinControl::PaintSelf(HDC, const RECT&) {}
 
 void TWinControl::PaintAreaNow(const RECT& area) {
@@ -452,7 +462,8 @@ void TWinControl::PaintAreaNow(const RECT& area) {
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     RECT client;
     GetClientRect(handle_, &client);
-    SendMessageW(handle_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    // The background as the window's own erase handler paints it, a form's message map included.
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     PaintSelf(dc, client);
     PaintGraphicControls(dc, area);
 }
@@ -495,8 +506,7 @@ LRESULT TWinControl::OnPaint() {
     UniqueBitmap bitmap(CreateCompatibleBitmap(paint.Get(), client.right, client.bottom));
     {
         SelectObjectGuard select(buffer.Get(), bitmap.Get());
-        UniqueBrush brush(CreateSolidBrush(ColorToRGB(color_)));
-        FillRect(buffer.Get(), &client, brush.Get());
+        FillSolid(buffer.Get(), client, ColorToRGB(color_));
         PaintSelf(buffer.Get(), client);
         PaintGraphicControls(buffer.Get(), area);
         BitBlt(paint.Get(), area.left, area.top, area.right - area.left, area.bottom - area.top, buffer.Get(),

@@ -2,40 +2,14 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "component.h"
 #include "graphics.h"
 
-class TObject {
-public:
-    virtual ~TObject() = default;
-};
-
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
-using TShiftState = unsigned;
-enum : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
-enum TCursor : int { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3 };
-enum TAlign { alNone, alClient };
-enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
-
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
-using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
-
-class PropertyValue;
 class TWinControl;
-
-// Anything a form description names: it reads its own properties and says which it does not know.
-class TComponent : public TObject {
-public:
-    std::string Name;
-    // Applies one property; false when this kind of component has no such property.
-    virtual bool ReadProperty(const PropertyValue& value);
-};
 
 // A control: a rectangle on its parent, with a font, a colour, a pointer shape and mouse events.
 // Graphic controls (labels, images) have no window: their parent paints them and routes the mouse
@@ -113,6 +87,16 @@ protected:
     TColor color_ = clBtnFace;
 };
 
+// What a windowed control's window is made of: its window class and its styles.
+struct TCreateParams {
+    std::wstring WinClassName;
+    // A window class of the system's (the edit, the toolbar): not registered by us, and subclassed
+    // once made so that its messages pass through WndProc too.
+    bool SystemClass = false;
+    DWORD Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VISIBLE;
+    DWORD ExStyle = 0;
+};
+
 // A control with a window of its own. It owns its child controls, paints the graphic ones in
 // creation order beneath its windowed ones, and routes mouse messages to the topmost graphic control
 // under the pointer; a left press captures the mouse for that control until release.
@@ -124,13 +108,18 @@ public:
     HWND Handle() const { return handle_; }
     bool IsWindowed() const override { return true; }
     bool DoubleBuffered = false;
+    // Whether the keyboard focus may rest on this control.
+    virtual bool TakesFocus() const { return false; }
 
     void InsertControl(std::unique_ptr<TControl> control);
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
-    // Creates this control's window and then its windowed children's, in creation order.
+    // Creates this control's window and then its windowed children's, in creation order. Every
+    // window of the framework is made here, from the control's CreateParams.
     virtual void CreateHandle(HWND parentWindow);
 
     void SetBounds(int left, int top, int width, int height) override;
+    // Once the window exists, its caption is its window text, which the user may also have edited.
+    std::string Caption() const override;
     void SetCaption(const std::string& caption) override;
     void SetColor(TColor color) override;
     bool ReadProperty(const PropertyValue& value) override;
@@ -142,6 +131,8 @@ public:
     // rest on. Exceptions never leave it: they are shown and the loop goes on.
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
+    // Hands a message straight to WndProc, without a trip through the system.
+    LRESULT Perform(UINT message, WPARAM wParam, LPARAM lParam) { return WndProc(message, wParam, lParam); }
 
     static TWinControl* FromHandle(HWND window);
 
@@ -151,11 +142,11 @@ public:
 
 protected:
     HWND PaintWindow() const override { return handle_; }
-    // The window class and styles of this kind of control.
-    virtual const wchar_t* WindowClassName() const { return L"TWinControl"; }
-    virtual DWORD WindowStyle() const { return WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VISIBLE; }
-    virtual DWORD WindowExStyle() const { return 0; }
-    virtual HWND CreateWindowFor(HWND parentWindow);
+    // The window class and styles of this kind of control; derived kinds change what differs.
+    virtual void CreateParams(TCreateParams& params) const;
+    // WM_ERASEBKGND: the client in the control's colour, unless it is double-buffered and paints
+    // its background with the rest.
+    LRESULT EraseBackground(HDC dc);
     // Paints this control's own face (background, bevels, caption) on `dc` in client coordinates.
     virtual void PaintSelf(HDC dc, const RECT& client);
     void PaintGraphicControls(HDC dc, const RECT& area);
@@ -173,8 +164,6 @@ private:
     HWND handle_ = nullptr;
     std::vector<std::unique_ptr<TControl>> controls_;
     TControl* captureControl_ = nullptr;
-
-    friend class TForm;
 };
 
 TShiftState ShiftStateFromKeys();

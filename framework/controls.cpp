@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "form_reader.h"
+#include "property_value.h"
 #include "text.h"
 
 namespace {
@@ -13,18 +13,13 @@ TBevelCut BevelFrom(const PropertyValue& v) {
     return v.OneOf<TBevelCut>({{"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}}, "bevel");
 }
 
-void FillColor(HDC dc, const RECT& rect, COLORREF color) {
-    UniqueBrush brush(CreateSolidBrush(color));
-    FillRect(dc, &rect, brush.Get());
-}
-
 // A one-pixel 3-D frame: top and left in one colour, bottom and right in the other; the rectangle
 // shrinks by one pixel on each side.
 void Frame3D(HDC dc, RECT& rect, COLORREF topLeft, COLORREF bottomRight) {
-    FillColor(dc, {rect.left, rect.top, rect.right - 1, rect.top + 1}, topLeft);
-    FillColor(dc, {rect.left, rect.top, rect.left + 1, rect.bottom - 1}, topLeft);
-    FillColor(dc, {rect.right - 1, rect.top, rect.right, rect.bottom}, bottomRight);
-    FillColor(dc, {rect.left, rect.bottom - 1, rect.right, rect.bottom}, bottomRight);
+    FillSolid(dc, {rect.left, rect.top, rect.right - 1, rect.top + 1}, topLeft);
+    FillSolid(dc, {rect.left, rect.top, rect.left + 1, rect.bottom - 1}, topLeft);
+    FillSolid(dc, {rect.right - 1, rect.top, rect.right, rect.bottom}, bottomRight);
+    FillSolid(dc, {rect.left, rect.bottom - 1, rect.right, rect.bottom}, bottomRight);
     InflateRect(&rect, -1, -1);
 }
 
@@ -58,6 +53,11 @@ bool TPanel::ReadProperty(const PropertyValue& v) {
     return true;
 }
 
+void TPanel::CreateParams(TCreateParams& params) const {
+    TWinControl::CreateParams(params);
+    params.WinClassName = L"TPanel";
+}
+
 void TPanel::PaintSelf(HDC dc, const RECT& client) {
     RECT rect = client;
     const COLORREF face = ColorToRGB(Color());
@@ -65,15 +65,15 @@ void TPanel::PaintSelf(HDC dc, const RECT& client) {
     for (int i = 0; i < BorderWidth; ++i)
         Frame3D(dc, rect, face, face);
     Bevel(dc, rect, BevelInner);
-    FillColor(dc, rect, face);
-    if (caption_.empty())
+    FillSolid(dc, rect, face);
+    const std::wstring text = Widen(Caption());
+    if (text.empty())
         return;
     SelectObjectGuard font(dc, Font.Handle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(Font.Color()));
     UINT format = DT_EXPANDTABS | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
     format |= Alignment == taRightJustify ? DT_RIGHT : Alignment == taLeftJustify ? DT_LEFT : DT_CENTER;
-    const std::wstring text = Widen(caption_);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
 }
 
@@ -148,7 +148,7 @@ std::vector<std::wstring> TLabel::WrappedLines(HDC dc) const {
 }
 
 std::vector<std::string> TLabel::Lines() {
-    ScreenDc screen;
+    WindowDc screen;
     SelectObjectGuard font(screen.Get(), Font.Handle());
     std::vector<std::string> lines;
     for (const std::wstring& line : WrappedLines(screen.Get()))
@@ -164,7 +164,7 @@ void TLabel::ScaleDefaults(double factor) {
         // A label sized to its text keeps it whole.
         if (!AutoSize)
             return;
-        ScreenDc screen;
+        WindowDc screen;
         SelectObjectGuard font(screen.Get(), Font.Handle());
         const std::wstring text = Widen(caption_);
         SIZE size{};
@@ -175,7 +175,7 @@ void TLabel::ScaleDefaults(double factor) {
     TFont designFont;
     designFont.Assign(Font);
     designFont.SetHeight(static_cast<int>(std::lround(Font.Height() / factor)));
-    ScreenDc screen;
+    WindowDc screen;
     SelectObjectGuard font(screen.Get(), designFont.Handle());
     designLines_ = WrapWords(screen.Get(), Widen(caption_), static_cast<int>(std::lround(width_ / factor)));
 }
@@ -183,7 +183,7 @@ void TLabel::ScaleDefaults(double factor) {
 void TLabel::Paint(HDC dc) {
     RECT rect = BoundsRect();
     if (!Transparent)
-        FillColor(dc, rect, ColorToRGB(Color()));
+        FillSolid(dc, rect, ColorToRGB(Color()));
     SelectObjectGuard font(dc, Font.Handle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(Font.Color()));
@@ -203,7 +203,7 @@ void TLabel::Paint(HDC dc) {
 void TImage::Paint(HDC dc) {
     if (Picture.Empty()) {
         // No picture (its bitmap could not be made): black, rather than whatever was on screen.
-        FillColor(dc, BoundsRect(), RGB(0, 0, 0));
+        FillSolid(dc, BoundsRect(), RGB(0, 0, 0));
         return;
     }
     BitBlt(dc, left_, top_, std::min(width_, Picture.Width()), std::min(height_, Picture.Height()), Picture.Canvas(), 0,
@@ -227,17 +227,18 @@ bool TEdit::ReadProperty(const PropertyValue& v) {
     return true;
 }
 
-HWND TEdit::CreateWindowFor(HWND parentWindow) {
-    return CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", Widen(caption_).c_str(),
-                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | ES_AUTOHSCROLL, left_, top_, width_,
-                           height_, parentWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
+void TEdit::CreateParams(TCreateParams& params) const {
+    params.WinClassName = L"EDIT";
+    params.SystemClass = true;
+    params.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | ES_AUTOHSCROLL;
+    params.ExStyle = WS_EX_CLIENTEDGE;
 }
 
 void TEdit::CreateHandle(HWND parentWindow) {
     TWinControl::CreateHandle(parentWindow);
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), FALSE);
     // Like any single-line edit, it takes the height of one line of its font plus its frame.
-    ScreenDc screen;
+    WindowDc screen;
     TEXTMETRICW metrics{};
     {
         SelectObjectGuard font(screen.Get(), Font.Handle());
@@ -246,20 +247,8 @@ void TEdit::CreateHandle(HWND parentWindow) {
     SetBounds(left_, top_, width_, metrics.tmHeight + 8);
 }
 
-std::string TEdit::Text() const {
-    const int length = GetWindowTextLengthW(Handle());
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), length + 1)));
-    return Narrow(text);
-}
-
-void TEdit::SetText(const std::string& text) {
-    caption_ = text;
-    SetWindowTextW(Handle(), Widen(text).c_str());
-}
-
 void TEdit::Clear() {
-    SetText("");
+    SetCaption("");
 }
 
 void TEdit::SelectAll() {

@@ -20,7 +20,7 @@ public:
     bool ReadProperty(const PropertyValue& value) override;
 
 protected:
-    const wchar_t* WindowClassName() const override { return L"TPanel"; }
+    void CreateParams(TCreateParams& params) const override;
     void PaintSelf(HDC dc, const RECT& client) override;
 };
 
@@ -55,12 +55,12 @@ public:
     bool IsOpaque() const override;
 };
 
-// The system's single-line edit.
+// The system's single-line edit. Its text is its Caption, read from the window, so what the user
+// typed counts too.
 class TEdit : public TWinControl {
 public:
     TEdit();
-    std::string Text() const;
-    void SetText(const std::string& text);
+    bool TakesFocus() const override { return true; }
     void Clear();
     void SelectAll();
     // The edit's own copy: the selection goes to the clipboard as Unicode text.
@@ -71,5 +71,5 @@ public:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
-    HWND CreateWindowFor(HWND parentWindow) override;
+    void CreateParams(TCreateParams& params) const override;
 };

@@ -1,19 +1,22 @@
 #include "form.h"
 
 #include "application.h"
-#include "controls.h"
+#include "exception_barrier.h"
+#include "property_value.h"
 #include "text.h"
 
 namespace {
 
-// The first edit in creation order, searching panels depth first: the only controls that take the focus.
+// The first control in creation order that takes the focus, searching containers depth first.
 HWND FirstFocusable(const TWinControl& container) {
     for (const auto& control : container.Controls()) {
-        if (auto* edit = dynamic_cast<const TEdit*>(control.get()))
-            return edit->Handle();
-        if (auto* inner = dynamic_cast<const TWinControl*>(control.get()))
-            if (HWND found = FirstFocusable(*inner))
-                return found;
+        auto* windowed = dynamic_cast<const TWinControl*>(control.get());
+        if (windowed == nullptr)
+            continue;
+        if (windowed->TakesFocus())
+            return windowed->Handle();
+        if (HWND found = FirstFocusable(*windowed))
+            return found;
     }
     return nullptr;
 }
@@ -46,35 +49,21 @@ TComponent* TForm::FindComponent(const std::string& name) const {
 
 TForm::~TForm() = default;
 
-const wchar_t* TForm::WindowClassName() const {
-    return className_.c_str();
-}
-
-DWORD TForm::WindowStyle() const {
-    if (BorderStyle == bsNone)
-        return WS_POPUP | WS_CLIPCHILDREN;
-    return WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-}
-
-DWORD TForm::WindowExStyle() const {
-    DWORD style = 0;
+void TForm::CreateParams(TCreateParams& params) const {
+    params.WinClassName = Widen(ClassName());
+    params.Style = BorderStyle == bsNone ? WS_POPUP | WS_CLIPCHILDREN : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    params.ExStyle = 0;
     if (FormStyle == fsStayOnTop)
-        style |= WS_EX_TOPMOST;
+        params.ExStyle |= WS_EX_TOPMOST;
     if (Application->MainForm() == this && Application->MainFormOnTaskBar)
-        style |= WS_EX_APPWINDOW;
-    return style;
+        params.ExStyle |= WS_EX_APPWINDOW;
 }
 
-HWND TForm::CreateWindowFor(HWND ownerWindow) {
-    className_ = Widen(ClassName());
+void TForm::CreateHandle(HWND ownerWindow) {
     if (ClientWidth > 0)
         width_ = ClientWidth;
     if (ClientHeight > 0)
         height_ = ClientHeight;
-    return TWinControl::CreateWindowFor(ownerWindow);
-}
-
-void TForm::CreateHandle(HWND ownerWindow) {
     TWinControl::CreateHandle(ownerWindow);
     ApplyAutoSize();
 }
@@ -120,7 +109,7 @@ bool TForm::ReadProperty(const PropertyValue& v) {
 
 void TForm::DoCreate() {
     if (OnCreate)
-        Application->Invoke([this] { OnCreate(this); });
+        InvokeHandler([this] { OnCreate(this); });
 }
 
 void TForm::ApplyAutoSize() {
@@ -136,8 +125,10 @@ void TForm::ApplyAutoSize() {
     }
     ClientWidth = right;
     ClientHeight = bottom;
+    TCreateParams params;
+    CreateParams(params);
     RECT frame{0, 0, right, bottom};
-    AdjustWindowRectEx(&frame, WindowStyle(), FALSE, WindowExStyle());
+    AdjustWindowRectEx(&frame, params.Style, FALSE, params.ExStyle);
     SetBounds(left_, top_, frame.right - frame.left, frame.bottom - frame.top);
 }
 
@@ -182,7 +173,7 @@ void TForm::Hide() {
 
 int TForm::ShowModal() {
     if (Showing())
-        throw Exception("Une fen\xC3\xAAtre visible ne peut pas devenir modale.");
+        throw Exception("Une fenêtre visible ne peut pas devenir modale.");
     TForm* mainForm = Application->MainForm();
     HWND disabled = mainForm != nullptr && mainForm != this ? mainForm->Handle() : nullptr;
     if (disabled != nullptr)
@@ -208,7 +199,7 @@ int TForm::ShowModal() {
 bool TForm::PreviewKey(WORD& key) {
     if (!KeyPreview || !OnKeyDown)
         return false;
-    Application->Invoke([&] { OnKeyDown(this, key, ShiftStateFromKeys()); });
+    InvokeHandler([&] { OnKeyDown(this, key, ShiftStateFromKeys()); });
     return key == 0;
 }
 
@@ -226,7 +217,7 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (!activatedOnce_) {
                     activatedOnce_ = true;
                     if (OnActivate)
-                        Application->Invoke([this] { OnActivate(this); });
+                        InvokeHandler([this] { OnActivate(this); });
                 }
                 return 0;
             }

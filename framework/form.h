@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "control.h"
-#include "form_reader.h"
+#include "form_bindings.h"
 
 enum TBorderStyle { bsNone, bsSingle, bsSizeable };
 enum TFormStyle { fsNormal, fsStayOnTop };
@@ -59,16 +61,13 @@ public:
     void DoCreate();
 
 protected:
-    const wchar_t* WindowClassName() const override;
-    DWORD WindowStyle() const override;
-    DWORD WindowExStyle() const override;
-    HWND CreateWindowFor(HWND ownerWindow) override;
+    // The window class is named after the form's class ("TForm1").
+    void CreateParams(TCreateParams& params) const override;
 
 private:
     void ApplyAutoSize();
     void PlaceOnFirstShow();
 
-    std::wstring className_;
     int modalResult_ = mrNone;
     HWND modalOwner_ = nullptr;  // the main form, disabled while this form is modal
     bool shownOnce_ = false;

@@ -2,118 +2,14 @@
 
 #include <windows.h>
 
-#include <cmath>
+#include <vector>
 
 #include "controls.h"
-#include "form.h"
+#include "form_description.h"
+#include "property_value.h"
 #include "text.h"
 #include "toolbar.h"
-
-void PropertyValue::Fail(const std::string& what, const std::string& word) const {
-    dfm::FailAt(fileName_, property_.line, what, word);
-}
-
-int PropertyValue::Int() const {
-    if (property_.value.kind != dfm::Value::Kind::Integer)
-        Fail("a number is expected for " + Name(), property_.value.text);
-    return static_cast<int>(property_.value.integer);
-}
-
-int PropertyValue::Scaled() const {
-    return static_cast<int>(std::lround(Int() * scale_));
-}
-
-std::string PropertyValue::Identifier() const {
-    if (property_.value.kind != dfm::Value::Kind::Identifier)
-        Fail("a name is expected for", Name());
-    return property_.value.text;
-}
-
-bool PropertyValue::Bool() const {
-    const std::string word = Identifier();
-    if (word == "True")
-        return true;
-    if (word == "False")
-        return false;
-    Fail("True or False is expected for " + Name() + ", not", word);
-}
-
-std::string PropertyValue::String() const {
-    if (property_.value.kind != dfm::Value::Kind::String)
-        Fail("a quoted text is expected for", Name());
-    return property_.value.text;
-}
-
-std::vector<std::string> PropertyValue::Set() const {
-    if (property_.value.kind != dfm::Value::Kind::Set)
-        Fail("a set [...] is expected for", Name());
-    return property_.value.items;
-}
-
-TColor PropertyValue::Color() const {
-    if (property_.value.kind == dfm::Value::Kind::Integer)
-        return static_cast<TColor>(property_.value.integer);
-    TColor color = 0;
-    if (!ColorFromName(Identifier(), color))
-        Fail("unknown colour", property_.value.text);
-    return color;
-}
-
-TCursor PropertyValue::Cursor() const {
-    if (property_.value.kind == dfm::Value::Kind::Integer) {
-        const int value = Int();
-        if (value > 0 || value < crCross)
-            Fail("unknown cursor", std::to_string(value));
-        return static_cast<TCursor>(value);
-    }
-    const std::string name = Identifier();
-    if (name == "crDefault")
-        return crDefault;
-    if (name == "crNone")
-        return crNone;
-    if (name == "crArrow")
-        return crArrow;
-    if (name == "crCross")
-        return crCross;
-    Fail("unknown cursor", name);
-}
-
-unsigned PropertyValue::FontStyle() const {
-    unsigned style = 0;
-    for (const std::string& item : Set()) {
-        if (item == "fsBold")
-            style |= fsBold;
-        else if (item == "fsItalic")
-            style |= fsItalic;
-        else if (item == "fsUnderline")
-            style |= fsUnderline;
-        else if (item == "fsStrikeOut")
-            style |= fsStrikeOut;
-        else
-            Fail("unknown font style", item);
-    }
-    return style;
-}
-
-bool PropertyValue::ReadFont(TFont& font) const {
-    const std::string& name = Name();
-    if (name == "Font.Name")
-        font.SetName(String());
-    else if (name == "Font.Height") {
-        // Toward zero: type no larger than its scaled boxes, so a text that fitted its box at the
-        // design size still fits it (glyphs do not grow in exact proportion to the height).
-        const double height = Int() * scale_;
-        font.SetHeight(static_cast<int>(height < 0 ? height - 1e-9 : height + 1e-9));
-    } else if (name == "Font.Color")
-        font.SetColor(Color());
-    else if (name == "Font.Style")
-        font.SetStyle(FontStyle());
-    else if (name == "Font.Charset")
-        Identifier();
-    else
-        return false;
-    return true;
-}
+#include "win_handle.h"
 
 namespace {
 
@@ -135,6 +31,16 @@ std::unique_ptr<TComponent> MakeComponent(const std::string& className) {
     return nullptr;
 }
 
+// The factor by which a description laid out at `designDpi` is scaled on a display of `displayDpi`.
+double ScaleFactor(int designDpi, int displayDpi) {
+    return displayDpi > 0 && designDpi > 0 ? static_cast<double>(displayDpi) / designDpi : 1.0;
+}
+
+int DisplayDpi() {
+    WindowDc screen;
+    return GetDeviceCaps(screen.Get(), LOGPIXELSY);
+}
+
 class Reader {
 public:
     Reader(TForm& form, const std::string& fileName, const FormBindings& bindings)
@@ -153,13 +59,12 @@ public:
             if (p.name == "Scaled" && p.value.kind == dfm::Value::Kind::Identifier)
                 scaled = p.value.text != "False";
         }
-        ScreenDc screen;
-        const int displayDpi = GetDeviceCaps(screen.Get(), LOGPIXELSY);
-        scale_ = scaled && displayDpi > 0 ? static_cast<double>(displayDpi) / designDpi : 1.0;
+        scale_ = scaled ? ScaleFactor(designDpi, DisplayDpi()) : 1.0;
 
         Apply(form_, root);
         for (const dfm::Object& child : root.children)
             ReadChild(form_, child);
+        ResolveReferences();
     }
 
 private:
@@ -169,7 +74,7 @@ private:
 
     void Apply(TComponent& component, const dfm::Object& object) {
         for (const dfm::Property& p : object.properties) {
-            const PropertyValue value(p, fileName_, form_, bindings_, scale_);
+            const PropertyValue value(p, fileName_, form_, bindings_, scale_, references_);
             if (!component.ReadProperty(value))
                 Fail(p.line, "unknown property of " + object.className, p.name);
         }
@@ -211,10 +116,19 @@ private:
         }
     }
 
+    void ResolveReferences() {
+        for (const ComponentReference& reference : references_) {
+            TComponent* component = form_.FindComponent(reference.name);
+            if (component == nullptr || !reference.assign(component))
+                Fail(reference.line, "unknown " + reference.what, reference.name);
+        }
+    }
+
     TForm& form_;
     const std::string& fileName_;
     const FormBindings& bindings_;
     double scale_ = 1.0;
+    std::vector<ComponentReference> references_;
 };
 
 }  // namespace

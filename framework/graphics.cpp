@@ -19,6 +19,12 @@ COLORREF ColorToRGB(TColor color) {
     return color & 0xFFFFFF;
 }
 
+void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
+    const COLORREF previous = SetDCBrushColor(dc, color);
+    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    SetDCBrushColor(dc, previous);
+}
+
 bool ColorFromName(const std::string& name, TColor& color) {
     static const std::map<std::string, TColor> kNames = {
         {"clBlack", clBlack},
@@ -83,7 +89,7 @@ void TBitmap::SetSize(int width, int height) {
                                               : CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     UniqueMemoryDc dc(bitmap ? CreateCompatibleDC(nullptr) : nullptr);
     if (!bitmap || !dc)
-        throw Exception("Ressources syst\xC3\xA8me insuffisantes.");
+        throw Exception("Ressources système insuffisantes.");
     originalBitmap_ = SelectObject(dc.Get(), bitmap.Get());
     bitmap_ = std::move(bitmap);
     dc_ = std::move(dc);

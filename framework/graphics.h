@@ -25,6 +25,8 @@ constexpr TColor clBtnHighlight = kSystemColorFlag | COLOR_BTNHIGHLIGHT;
 
 // The COLORREF a TColor paints with (TColor and COLORREF share the packing).
 COLORREF ColorToRGB(TColor color);
+// Fills `rect` with one colour through the device context's own brush, so no brush is made per fill.
+void FillSolid(HDC dc, const RECT& rect, COLORREF color);
 // A colour's name in a form description (clWhite, clBtnFace...), or false when unknown.
 bool ColorFromName(const std::string& name, TColor& color);
 

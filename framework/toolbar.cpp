@@ -2,8 +2,8 @@
 
 #include <windowsx.h>
 
-#include "application.h"
-#include "form.h"
+#include "exception_barrier.h"
+#include "property_value.h"
 #include "text.h"
 
 namespace {
@@ -53,11 +53,9 @@ bool TToolBar::ReadProperty(const PropertyValue& v) {
         ButtonWidth = v.Int();
     else if (name == "ButtonHeight")
         ButtonHeight = v.Int();
-    else if (name == "Images") {
-        // The image list may come later in the description: look it up once all is read.
-        imagesName_ = v.Identifier();
-        form_ = &v.Form();
-    } else if (name == "GradientStartColor" || name == "GradientEndColor" || name == "HotTrackColor") {
+    else if (name == "Images")
+        v.Reference(Images, "image list");
+    else if (name == "GradientStartColor" || name == "GradientEndColor" || name == "HotTrackColor") {
         v.Color();  // the toolbar is drawn flat in its own colour
     } else if (name == "EdgeInner" || name == "EdgeOuter") {
         v.Identifier();
@@ -89,27 +87,24 @@ TToolButton* TToolBar::Button(int index) const {
     return nullptr;
 }
 
-HWND TToolBar::CreateWindowFor(HWND parentWindow) {
+void TToolBar::CreateParams(TCreateParams& params) const {
+    params.WinClassName = TOOLBARCLASSNAMEW;
+    params.SystemClass = true;
+    params.Style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NODIVIDER |
+                   CCS_NORESIZE | CCS_NOPARENTALIGN;
+}
+
+void TToolBar::CreateHandle(HWND parentWindow) {
+    // Sized to its row of buttons, which are all read by now.
     if (AutoSize) {
         width_ = ButtonWidth * ButtonCount();
         height_ = ButtonHeight;
     }
-    return CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
-                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NODIVIDER |
-                               CCS_NORESIZE | CCS_NOPARENTALIGN,
-                           left_, top_, width_, height_, parentWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
-}
-
-void TToolBar::CreateHandle(HWND parentWindow) {
     TWinControl::CreateHandle(parentWindow);
     HWND toolbar = Handle();
     SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    if (!imagesName_.empty()) {
-        Images = dynamic_cast<TImageList*>(form_->FindComponent(imagesName_));
-        if (Images == nullptr)
-            throw Exception("Liste d'images introuvable : " + imagesName_);
+    if (Images != nullptr)
         SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Images->Handle()));
-    }
     std::vector<TBBUTTON> buttons;
     for (int i = 0; i < ButtonCount(); ++i) {
         TToolButton* button = Button(i);
@@ -139,13 +134,8 @@ TToolButton* TToolBar::ButtonAt(POINT point) const {
 
 LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_ERASEBKGND: {
-            RECT client;
-            GetClientRect(Handle(), &client);
-            UniqueBrush brush(CreateSolidBrush(ColorToRGB(Color())));
-            FillRect(reinterpret_cast<HDC>(wParam), &client, brush.Get());
-            return 1;
-        }
+        case WM_ERASEBKGND:
+            return EraseBackground(reinterpret_cast<HDC>(wParam));
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN: {
@@ -176,7 +166,7 @@ void TToolBar::ChildCommand(int id) {
     for (int i = 0; i < ButtonCount(); ++i) {
         TToolButton* button = Button(i);
         if (button->CommandId() == id && button->OnClick)
-            Application->Invoke([button] { button->OnClick(button); });
+            InvokeHandler([button] { button->OnClick(button); });
     }
 }
 

@@ -3,9 +3,7 @@
 #include <string>
 
 #include "control.h"
-#include "form_reader.h"
-
-class TForm;
+#include "win_handle.h"
 
 // Images of one size kept in the display's colour depth with a one-bit mask, loaded from a strip
 // bitmap embedded in the executable.
@@ -42,6 +40,7 @@ class TToolBar : public TWinControl {
 public:
     int ButtonWidth = 23;
     int ButtonHeight = 22;
+    // Named by the description, which may describe the list after the toolbar.
     TImageList* Images = nullptr;
 
     bool ReadProperty(const PropertyValue& value) override;
@@ -55,11 +54,9 @@ public:
     TToolButton* ButtonAt(POINT point) const;
 
 protected:
-    HWND CreateWindowFor(HWND parentWindow) override;
+    void CreateParams(TCreateParams& params) const override;
 
 private:
-    std::string imagesName_;
-    TForm* form_ = nullptr;
     std::wstring hintText_;
 
     // The tooltip's request for the hint of a button.

@@ -54,6 +54,7 @@ object Form1: TForm1
       Top = 20
       Width = 42
       Height = 45
+      Cursor = crArrow
       Caption = 'Hexa = Html  = D'#233'ci  ='
       Font.Charset = DEFAULT_CHARSET
       Font.Color = clWhite

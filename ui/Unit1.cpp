@@ -85,7 +85,7 @@ TReadouts TForm1::ShownReadouts() const {
 
 void TForm1::CopyNotation(CopyCommand command) {
     Edit1->Clear();
-    Edit1->SetText(ClipboardText(command, ShownReadouts()));
+    Edit1->SetCaption(ClipboardText(command, ShownReadouts()));
     Edit1->SelectAll();
     Edit1->CopyToClipboard();
 }

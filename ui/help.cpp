@@ -21,13 +21,10 @@ ShellStart StartWithShell = &ShellExecuteOpen;
 
 const char* const kHelpText =
     "Vous pouvez aussi utiliser les touches du clavier.\n\n"
-    "Cliquer sur le bouton: <Chercher> pour choisir la couleur du point \xC3\xA9"
-    "cran.\n\n"
+    "Cliquer sur le bouton: <Chercher> pour choisir la couleur du point écran.\n\n"
     "Utiliser les touches <Enter> pour choisir et <Esc> pour annuler.\n\n"
-    "Les fl\xC3\xAA"
-    "ches ainsi que Home, End, PgUp, PgDn pour vous d\xC3\xA9placer.\n\n"
-    "Copier la couleur trouv\xC3\xA9"
-    "e en cliquant sur: (Copie Rvb, Html, Hexa, C++'.";
+    "Les flêches ainsi que Home, End, PgUp, PgDn pour vous déplacer.\n\n"
+    "Copier la couleur trouvée en cliquant sur: (Copie Rvb, Html, Hexa, C++'.";
 
 const char* const kHelpStartFailure = "Impossible de lancer InternetExplorer.";
 

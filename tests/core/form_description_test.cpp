@@ -129,9 +129,7 @@ TEST(FormDescription, ParsesAWholeWindowIntoItsTree) {
     EXPECT_EQ(label.line, 14);
     EXPECT_TRUE(label.children.empty());
     ASSERT_EQ(label.properties.size(), 2u);
-    ExpectProperty(label.properties[0], "Caption", 15,
-                   Str("  Couleur trouv\xC3\xA9"
-                       "e   %"));
+    ExpectProperty(label.properties[0], "Caption", 15, Str("  Couleur trouvée   %"));
     ExpectProperty(label.properties[1], "Hint", 16, Str("it's"));
 
     const Object& panel = form.children[1];
@@ -176,9 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Values,
                                          ValueCase{"NegativeHex", "-$10", Int(-16)},
                                          ValueCase{"EmptyString", "''", Str("")},
                                          ValueCase{"OnlyAQuote", "''''", Str("'")},
-                                         ValueCase{"CodesBetweenPieces", "'a'#233'b'",
-                                                   Str("a\xC3\xA9"
-                                                       "b")},
+                                         ValueCase{"CodesBetweenPieces", "'a'#233'b'", Str("aéb")},
                                          ValueCase{"CodesOnly", "#65#$42", Str("AB")},
                                          ValueCase{"CodeZero", "#0", Str(std::string(1, '\0'))},
                                          ValueCase{"CodeLastOneByte", "#127", Str("\x7F")},
@@ -187,8 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Values,
                                          ValueCase{"CodeJustAfterSurrogates", "#57344", Str("\xEE\x80\x80")},
                                          ValueCase{"CodeFourBytes", "#128512", Str("\xF0\x9F\x98\x80")},
                                          ValueCase{"CodeLast", "#1114111", Str("\xF4\x8F\xBF\xBF")},
-                                         ValueCase{"Utf8PassesThrough", "'caf\xC3\xA9 \xE2\x82\xAC'",
-                                                   Str("caf\xC3\xA9 \xE2\x82\xAC")},
+                                         ValueCase{"Utf8PassesThrough", "'café €'", Str("café €")},
                                          ValueCase{"TabInsideQuotes", "'a\tb'", Str("a\tb")},
                                          ValueCase{"ContinuedOverLines", "\n    'a' +\n    'b' +\n    #33", Str("ab!")},
                                          ValueCase{"ContinuedOverCrlf", "'x'\r\n    + 'y'", Str("xy")},
@@ -290,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"PropertyAfterChild", "object A: TA\n  object B: TB\n  end\n  Left = 1\nend\n", 4,
                   "before child objects", "Left"},
         ErrorCase{"StrayEquals", InForm("= 5"), 2, "expected a property", "="},
-        ErrorCase{"StrayNonAscii", InForm("\xC3\xA9 = 5"), 2, "expected a property", "\xC3\xA9"},
+        ErrorCase{"StrayNonAscii", InForm("é = 5"), 2, "expected a property", "é"},
         ErrorCase{"ControlCharacter", InForm("\x01"), 2, "expected a property", "#1"},
         ErrorCase{"DoubleDot", InForm("Font..Height = 1"), 2, "malformed name", "Font..Height"},
         ErrorCase{"TrailingDot", InForm("Font. = 1"), 2, "malformed name", "Font."},

@@ -15,6 +15,8 @@ public:
           stride_(DibStride(width)),
           bytes_(static_cast<std::size_t>(stride_) * height + 1) {}
 
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     ImageView View() { return {width_ * height_ > 0 ? bytes_.data() : nullptr, width_, height_, stride_}; }
 
     void Set(int x, int y, TColorSample c) {

@@ -40,7 +40,7 @@ TEST(Commands, CopyCommandsPutTheShownNotationOnTheClipboard) {
         Pump();
         (Form1->*c.command)(nullptr);
         EXPECT_EQ(ClipboardText(), c.afterPick);
-        EXPECT_EQ(Form1->Edit1->Text(), c.afterPick);
+        EXPECT_EQ(Form1->Edit1->Caption(), c.afterPick);
     }
 }
 
@@ -81,10 +81,7 @@ TEST(Commands, HelpPathIsTheDirectoryFollowedByTheHelpPageQuotedForTheBrowser) {
     } cases[] = {
         {"C:\\Program Files\\Tintorel", "C:\\Program Files\\Tintorel\\Tintorel.html"},
         {"C:\\", "C:\\\\Tintorel.html"},
-        {"D:\\Donn\xC3\xA9"
-         "es\\\xE6\x97\xA5\xE6\x9C\xAC",
-         "D:\\Donn\xC3\xA9"
-         "es\\\xE6\x97\xA5\xE6\x9C\xAC\\Tintorel.html"},
+        {"D:\\Données\\日本", "D:\\Données\\日本\\Tintorel.html"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HelpPagePath(c.directory), c.path);
@@ -100,13 +97,10 @@ namespace {
 
 const char* const kHelpBox =
     "Vous pouvez aussi utiliser les touches du clavier.\n\n"
-    "Cliquer sur le bouton: <Chercher> pour choisir la couleur du point \xC3\xA9"
-    "cran.\n\n"
+    "Cliquer sur le bouton: <Chercher> pour choisir la couleur du point écran.\n\n"
     "Utiliser les touches <Enter> pour choisir et <Esc> pour annuler.\n\n"
-    "Les fl\xC3\xAA"
-    "ches ainsi que Home, End, PgUp, PgDn pour vous d\xC3\xA9placer.\n\n"
-    "Copier la couleur trouv\xC3\xA9"
-    "e en cliquant sur: (Copie Rvb, Html, Hexa, C++'.";
+    "Les flêches ainsi que Home, End, PgUp, PgDn pour vous déplacer.\n\n"
+    "Copier la couleur trouvée en cliquant sur: (Copie Rvb, Html, Hexa, C++'.";
 
 // "Aide" and "Site Internet" with the shell replaced by a recorder that answers as told: what they
 // asked to start, and the boxes shown.

@@ -49,6 +49,7 @@ public:
     TToolButton* B1 = nullptr;
     TToolButton* B2 = nullptr;
     TToolButton* B3 = nullptr;
+    TImageList* Il = nullptr;
     std::string ClassName() const override { return "TTestForm"; }
     std::string DescriptionName() const override { return "test.dfm"; }
     const FormBindings& Bindings() const override {
@@ -60,6 +61,7 @@ public:
                                                  .Component("B1", &TTestForm::B1)
                                                  .Component("B2", &TTestForm::B2)
                                                  .Component("B3", &TTestForm::B3)
+                                                 .Component("Il", &TTestForm::Il)
                                                  .Handler("Click", &TTestForm::Click)
                                                  .Handler("Down", &TTestForm::Down);
         return bindings;
@@ -79,14 +81,24 @@ TEST(FormReader, ReadsAValidDescriptionIntoTheBoundMembers) {
     ASSERT_NE(form.P, nullptr);
     ASSERT_NE(form.Lb, nullptr);
     EXPECT_EQ(form.P->Left(), 3);
-    EXPECT_EQ(form.P->Caption(),
-              "D\xC3\xA9"
-              "ci");
+    EXPECT_EQ(form.P->Caption(), "Déci");
     EXPECT_TRUE(form.P->OnClick);
     EXPECT_TRUE(form.Lb->OnMouseDown);
     EXPECT_EQ(form.Lb->Parent(), form.P);
     EXPECT_EQ(form.Lb->Font.Style(), unsigned{fsBold});
     EXPECT_EQ(form.P->Color(), clWhite);  // a control without its own colour takes its parent's
+}
+
+// A reference names a component that may come later in the description.
+TEST(FormReader, AToolbarFindsItsImageListDescribedAfterIt) {
+    TTestForm form;
+    ReadFormDescription(form,
+                        "object T: TTestForm\n  object Tb: TToolBar\n    Images = Il\n  end\n"
+                        "  object Il: TImageList\n    Width = 24\n  end\nend\n",
+                        "test.dfm", form.Bindings());
+    ASSERT_NE(form.Il, nullptr);
+    EXPECT_EQ(form.Tb->Images, form.Il);
+    EXPECT_EQ(form.Il->Width, 24);
 }
 
 TEST(FormReader, AScaledFormKeepsTheLayoutOfItsDesign) {
@@ -121,7 +133,7 @@ TEST(FormReader, AScaledFormKeepsTheLayoutOfItsDesign) {
     // A label sized to its text holds all of it, whatever the font's widths at the new size.
     SIZE extent{};
     {
-        ScreenDc screen;
+        WindowDc screen;
         SelectObjectGuard font(screen.Get(), scaled.Lc->Font.Handle());
         GetTextExtentPoint32W(screen.Get(), L"delphi-cbuider", 14, &extent);
     }
@@ -154,6 +166,9 @@ TEST(FormReader, UnknownNamesAndBadValuesNameFileLineAndWord) {
         {"object T: TTestForm\n  object P: TPanel\n    BevelOuter = bvDeep\n  end\nend\n", "test.dfm(3)", "'bvDeep'"},
         {"object T: TTestForm\n  object Lb: TLabel\n    object P: TPanel\n    end\n  end\nend\n", "test.dfm(3)", "'P'"},
         {"object T: TTestForm\n  Color = clPlaid\nend\n", "test.dfm(2)", "'clPlaid'"},
+        {"object T: TTestForm\n  object Tb: TToolBar\n    Images = Nowhere\n  end\nend\n", "test.dfm(3)", "'Nowhere'"},
+        {"object T: TTestForm\n  object P: TPanel\n  end\n  object Tb: TToolBar\n    Images = P\n  end\nend\n",
+         "test.dfm(5)", "'P'"},
         {"object T: TTestForm\n  object P: TPanel\n", "test.dfm(", "P"},
     };
     for (const auto& c : cases) {

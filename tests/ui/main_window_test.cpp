@@ -43,16 +43,11 @@ TEST(MainWindow, ControlsAreLaidOutAsDescribed) {
     } cases[] = {
         {Form1->Panel1, 0, 0, 375, 99, "", "Tahoma", -11, 0, clWindowText},
         {Form1->Label2, 99, 20, 47, 45, "Rouge = Vert     = Bleu     =", "Arial", -12, fsBold | fsItalic, clWhite},
-        {Form1->Label4, 183, 20, 42, 45,
-         "Hexa = Html  = D\xC3\xA9"
-         "ci  =",
-         "Arial", -12, fsBold | fsItalic, clWhite},
+        {Form1->Label4, 183, 20, 42, 45, "Hexa = Html  = Déci  =", "Arial", -12, fsBold | fsItalic, clWhite},
         {Form1->Label5, 291, 57, 81, 15, "delphi-cbuider", "Arial", -12, fsBold | fsItalic, clWhite},
         {Form1->Label3, 5, 0, 369, 14,
-         "  Couleur trouv\xC3\xA9"
-         "e                       %                        Valeurs     Coordon\xC3\xA9"
-         "es: X/Y",
-         "Arial", -11, 0, clLime},
+         "  Couleur trouvée                       %                        Valeurs     Coordonées: X/Y", "Arial", -11,
+         0, clLime},
         {Form1->L, 295, 13, 33, 12, nullptr, "MS Sans Serif", -11, fsBold, clWhite},
         {Form1->L2, 337, 13, 33, 12, nullptr, "MS Sans Serif", -11, fsBold, clWhite},
         {Form1->Label1, 327, 14, 4, 13, "/", "Tahoma", -11, 0, clWhite},
@@ -93,10 +88,13 @@ TEST(MainWindow, ControlsAreLaidOutAsDescribed) {
 }
 
 TEST(MainWindow, ToolbarHasNineImageButtonsWithTheirHints) {
-    const char* hints[] = {"Chercher", "Copie RVB",          "Copie HTML",    "Copie Hexa", "Copie C++/Delphi",
-                           "Aide",     "D\xC3\xA9placement", "Site Internet", "Quitter"};
+    const char* hints[] = {"Chercher", "Copie RVB",   "Copie HTML",    "Copie Hexa", "Copie C++/Delphi",
+                           "Aide",     "Déplacement", "Site Internet", "Quitter"};
     ASSERT_EQ(Form1->ToolBar1->ButtonCount(), 9);
     HWND toolbar = Form1->ToolBar1->Handle();
+    wchar_t text[64] = L"";
+    GetWindowTextW(toolbar, text, 64);
+    EXPECT_EQ(std::wstring(text), L"ToolBar1");  // its caption, never shown
     HWND tooltip = reinterpret_cast<HWND>(SendMessageW(toolbar, TB_GETTOOLTIPS, 0, 0));
     ASSERT_NE(tooltip, nullptr);
     for (int i = 0; i < 9; ++i) {
@@ -121,6 +119,17 @@ TEST(MainWindow, ToolbarHasNineImageButtonsWithTheirHints) {
     EXPECT_EQ(width, 24);
     EXPECT_EQ(height, 16);
     EXPECT_EQ(Form1->ImgList->Count(), 9);
+}
+
+TEST(MainWindow, TheLabelsBesideTheValuesTheSwatchAndTheReadoutsHaveTheArrowCursor) {
+    std::vector<std::string> arrows;
+    for (const auto& control : Form1->Panel1->Controls())
+        if (control->Cursor == crArrow)
+            arrows.push_back(control->Name);
+    EXPECT_EQ(arrows, (std::vector<std::string>{"Label2", "Label4", "EdCouleur", "PR", "PV", "PB", "PHV", "PHR", "PHB",
+                                                "PC", "PC2"}));
+    EXPECT_EQ(Form1->Cursor, crDefault);
+    EXPECT_EQ(Form1->Panel1->Cursor, crDefault);
 }
 
 // The edit that carries text to the clipboard lies under the readout panels, never seen.
@@ -204,16 +213,12 @@ TEST(MainWindow, StandardExceptionDisplayIsAnErrorBoxCaptionedWithTheTitle) {
     auto saved = Application->OnException;
     Application->OnException = nullptr;
     MessageBoxWatcher watcher;
-    Application->ShowException(
-        Exception("Quelque chose a \xC3\xA9"
-                  "chou\xC3\xA9"));
+    Application->ShowException(Exception("Quelque chose a échoué"));
     Application->ShowException(Exception(""));
     Application->OnException = saved;
     ASSERT_EQ(watcher.boxes.size(), 2u);
     EXPECT_EQ(watcher.boxes[0].caption, "ui_tests");
-    EXPECT_EQ(watcher.boxes[0].text,
-              "Quelque chose a \xC3\xA9"
-              "chou\xC3\xA9");
+    EXPECT_EQ(watcher.boxes[0].text, "Quelque chose a échoué");
     EXPECT_EQ(watcher.boxes[1].caption, "ui_tests");
     EXPECT_EQ(watcher.boxes[1].text, "");
 }

@@ -81,7 +81,7 @@ TEST(Picker, KeysMoveThePointerAndEnterOrEscapeCloseWithoutPicking) {
         WORD key;
         int dx, dy;
     } moves[] = {{VK_NEXT, 0, 8}, {VK_PRIOR, 0, -8}, {VK_END, 8, 0}, {VK_HOME, -8, 0}, {'A', 0, 0}, {VK_F5, 0, 0}};
-    Form1->PHR->SetCaption("inchang\xC3\xA9");
+    Form1->PHR->SetCaption("inchangé");
     for (const auto& closing : {std::make_pair(VK_RETURN, int{mrOk}), std::make_pair(VK_ESCAPE, int{mrCancel})}) {
         for (const auto& m : moves) {
             SCOPED_TRACE(m.key);
@@ -95,7 +95,7 @@ TEST(Picker, KeysMoveThePointerAndEnterOrEscapeCloseWithoutPicking) {
             EXPECT_EQ(after.y, 400 + m.dy);
         }
     }
-    EXPECT_EQ(Form1->PHR->Caption(), "inchang\xC3\xA9");
+    EXPECT_EQ(Form1->PHR->Caption(), "inchangé");
 }
 
 TEST(Picker, ReopeningShowsTheSameStartUpImage) {

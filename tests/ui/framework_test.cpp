@@ -1,0 +1,145 @@
+// The framework's own promises, on the program's forms where they show and on small forms of
+// their own where they do not.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "com_apartment.h"
+#include "exception_barrier.h"
+#include "text.h"
+#include "ui_support.h"
+
+namespace {
+
+std::wstring WindowText(HWND window) {
+    wchar_t text[256] = L"";
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+// The edit's text is its window's: a caption set again after the user typed over it is set again.
+TEST(Framework, TheEditsCaptionIsWhatItShowsEvenAfterTyping) {
+    TEdit* edit = Form1->Edit1;
+    edit->SetCaption("#123456");
+    for (wchar_t typed : std::wstring(L"zé"))
+        PostMessageW(edit->Handle(), WM_CHAR, typed, 0);
+    Pump();
+    const std::wstring typedOver = WindowText(edit->Handle());
+    EXPECT_NE(typedOver.find(L"zé"), std::wstring::npos) << Narrow(typedOver);
+    EXPECT_EQ(edit->Caption(), Narrow(typedOver));
+    edit->SetCaption("#123456");
+    EXPECT_EQ(WindowText(edit->Handle()), L"#123456");
+    EXPECT_EQ(edit->Caption(), "#123456");
+}
+
+// Every window class of ours shows the arrow where no control chooses another pointer.
+TEST(Framework, OurWindowClassesHaveTheArrowCursor) {
+    const HCURSOR arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    for (HWND window : {Form1->Handle(), Form1->Panel1->Handle(), Form2->Handle()})
+        EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)), arrow);
+}
+
+class TUnregistrableForm : public TForm {
+public:
+    // No name at all, which the system refuses to register. (A name longer than the system allows
+    // would do as well on Windows, but corrupts Wine's heap.)
+    std::string ClassName() const override { return ""; }
+    std::string DescriptionName() const override { return "none.dfm"; }
+    const FormBindings& Bindings() const override {
+        static const FormBindings bindings;
+        return bindings;
+    }
+};
+
+TEST(Framework, AWindowClassTheSystemRefusesIsAnExceptionNamingIt) {
+    TUnregistrableForm form;
+    try {
+        form.CreateHandle(nullptr);
+        ADD_FAILURE() << "no exception; window " << form.Handle();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Impossible d'enregistrer la classe de fenêtre " + form.ClassName() + ".");
+    }
+    EXPECT_EQ(form.Handle(), nullptr);
+}
+
+// The shell's execute call is made from a thread in a single-threaded COM apartment, which the
+// application joined at Initialize; the apartment is left when its owner goes.
+TEST(Framework, TheUserInterfaceThreadIsInASingleThreadedApartmentLeftWithItsOwner) {
+    const HRESULT multithreaded = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (SUCCEEDED(multithreaded))
+        CoUninitialize();
+    EXPECT_EQ(multithreaded, RPC_E_CHANGED_MODE);
+
+    bool joined = false;
+    HRESULT whileJoined = S_OK, afterwards = E_FAIL;
+    std::thread([&] {
+        {
+            ComApartment apartment;
+            joined = apartment.Joined();
+            whileJoined = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        }
+        afterwards = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        if (SUCCEEDED(afterwards))
+            CoUninitialize();
+    }).join();
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(whileJoined, RPC_E_CHANGED_MODE);
+    EXPECT_EQ(afterwards, S_OK);
+}
+
+TEST(Framework, EscapedExceptionsGoToTheApplicationOrWithoutOneToAnErrorBox) {
+    TExceptionDisplay* installed = CurrentExceptionDisplay();
+    EXPECT_EQ(installed, Application);
+    {
+        ExceptionRecorder recorder;
+        InvokeHandler([] { throw Exception("Avec l'application"); });
+        EXPECT_EQ(recorder.messages, std::vector<std::string>{"Avec l'application"});
+    }
+    SetExceptionDisplay(nullptr);
+    MessageBoxWatcher watcher;
+    InvokeHandler([] { throw Exception("Sans application"); });
+    SetExceptionDisplay(installed);
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].text, "Sans application");
+}
+
+int erasesSentToThePicker = 0;
+
+LRESULT CALLBACK CountErasesSent(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->message == WM_ERASEBKGND && sent->hwnd == Form2->Handle())
+        ++erasesSentToThePicker;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A pointer move repaints where the lens was and is; the picker's background is asked of its own
+// erase handler directly, not through a message sent by the system.
+TEST(Framework, MovingTheLensSendsNoEraseMessageThroughTheSystem) {
+    HHOOK hook = nullptr;
+    int sentDuringMoves = -1, sentAsACheck = -1;
+    PostProbe([&] {
+        erasesSentToThePicker = 0;
+        hook = SetWindowsHookExW(WH_CALLWNDPROC, &CountErasesSent, nullptr, GetCurrentThreadId());
+    });
+    for (int i = 0; i < 8; ++i)
+        PostMessageW(Form2->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(100 + 97 * i, 200 + 31 * i));
+    PostProbe([&] {
+        sentDuringMoves = erasesSentToThePicker;
+        // The hook does see an erase message the system delivers.
+        WindowDc dc(Form2->Handle());
+        SendMessageW(Form2->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.Get()), 0);
+        sentAsACheck = erasesSentToThePicker - sentDuringMoves;
+        UnhookWindowsHookEx(hook);
+    });
+    PostMessageW(Form2->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(Form2->ShowModal(), mrCancel);
+    ASSERT_NE(hook, nullptr);
+    EXPECT_EQ(sentAsACheck, 1);
+    EXPECT_EQ(sentDuringMoves, 0);
+    EXPECT_EQ(Form2->ImgZoom->Left(), 100 + 97 * 7 - 32);
+    EXPECT_EQ(Form2->ImgZoom->Top(), 200 + 31 * 7 - 32);
+}
+
+}  // namespace
