@@ -34,8 +34,8 @@ int ScreenDpi() {
 
 int MonitorDpi(HMONITOR monitor) {
     UINT x = 0, y = 0;
-    if (DpiForMonitorCall call = DpiForMonitor(); call != nullptr && monitor != nullptr &&
-                                                  SUCCEEDED(call(monitor, kEffectiveDpi, &x, &y)) && y > 0)
+    if (DpiForMonitorCall call = DpiForMonitor();
+        call != nullptr && monitor != nullptr && SUCCEEDED(call(monitor, kEffectiveDpi, &x, &y)) && y > 0)
         return static_cast<int>(y);
     return ScreenDpi();
 }

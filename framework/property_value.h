@@ -31,11 +31,7 @@ public:
                   TForm& form,
                   const FormBindings& bindings,
                   std::vector<ComponentReference>& references)
-        : property_(property),
-          fileName_(fileName),
-          form_(form),
-          bindings_(bindings),
-          references_(references) {}
+        : property_(property), fileName_(fileName), form_(form), bindings_(bindings), references_(references) {}
 
     const std::string& Name() const { return property_.name; }
     int Int() const;

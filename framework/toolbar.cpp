@@ -91,6 +91,10 @@ bool TToolButton::ReadProperty(const PropertyValue& v) {
     return true;
 }
 
+void TToolButton::ScaleTo(const TScaling& scaling) {
+    Font.SetHeight(scaling.TowardZero(design_.fontHeight));
+}
+
 bool TToolBar::ReadProperty(const PropertyValue& v) {
     const std::string& name = v.Name();
     if (name == "ButtonWidth")

@@ -42,8 +42,8 @@ class TToolButton : public TControl {
 public:
     int ImageIndex = -1;
     bool ReadProperty(const PropertyValue& value) override;
-    // The toolbar places its buttons.
-    void ScaleTo(const TScaling&) override {}
+    // Its font only: the toolbar places its buttons.
+    void ScaleTo(const TScaling& scaling) override;
     int CommandId() const { return commandId_; }
     void SetCommandId(int id) { commandId_ = id; }
 
