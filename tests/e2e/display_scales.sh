@@ -169,6 +169,8 @@ at_scale() {
             colour="$(e2e_pattern_colour "$x" "$y")"
             e2e_pick "$x" "$y" "$button" "$desktop" || e2e_fail "the pick on ($x, $y) with button $button $what"
         fi
+        # Kept beside the others, to look at with E2E_KEEP_WORK=1.
+        cp "$E2E_WORK/pick-lens.png" "$E2E_WORK/lens-$dpi-$x-$y.png"
         e2e_expect_eq "the readouts after a pick on ($x, $y) $what" "$(expected_readouts "$colour")" \
             "$(scaled_readouts "$dpi" "$left" "$top")"
     done
