@@ -36,7 +36,7 @@ void TApplication::CreateFormFrom(TForm& form) {
         mainForm_ = &form;
     const std::string name = form.DescriptionName();
     ReadFormDescription(form, LoadDescriptionResource(name), name, form.Bindings());
-    form.CreateHandle(mainForm_ != &form ? mainForm_->Handle() : nullptr);
+    form.Create(mainForm_ != &form ? mainForm_->Handle() : nullptr);
     form.DoCreate();
 }
 

@@ -33,4 +33,7 @@ public:
     std::string Name;
     // Applies one property; false when this kind of component has no such property.
     virtual bool ReadProperty(const PropertyValue&) { return false; }
+    // Once its properties are read: keeps the values a layout scales, as the description gives
+    // them at its design dpi.
+    virtual void KeepDesign() {}
 };

@@ -168,13 +168,13 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 bool TControl::ReadProperty(const PropertyValue& v) {
     const std::string& name = v.Name();
     if (name == "Left")
-        left_ = v.Scaled();
+        left_ = v.Int();
     else if (name == "Top")
-        top_ = v.Scaled();
+        top_ = v.Int();
     else if (name == "Width")
-        width_ = v.Scaled();
+        width_ = v.Int();
     else if (name == "Height")
-        height_ = v.Scaled();
+        height_ = v.Int();
     else if (name == "Caption")
         caption_ = v.String();
     else if (name == "Color")
@@ -208,6 +208,16 @@ bool TControl::ReadProperty(const PropertyValue& v) {
     else if (!v.ReadFont(Font))
         return false;
     return true;
+}
+
+void TControl::KeepDesign() {
+    design_ = {left_, top_, width_, height_, Font.Height()};
+}
+
+void TControl::ScaleTo(const TScaling& scaling) {
+    SetBoundsSilently(scaling.Length(design_.left), scaling.Length(design_.top), scaling.Length(design_.width),
+                      scaling.Length(design_.height));
+    Font.SetHeight(scaling.TowardZero(design_.fontHeight));
 }
 
 TWinControl::TWinControl() = default;
@@ -271,6 +281,14 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
     height_ = height;
     if (handle_ != nullptr)
         SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWinControl::ScaleTo(const TScaling& scaling) {
+    TControl::ScaleTo(scaling);
+    if (handle_ != nullptr)
+        SetWindowPos(handle_, nullptr, left_, top_, width_, height_, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (auto& control : controls_)
+        control->ScaleTo(scaling);
 }
 
 std::string TWinControl::Caption() const {

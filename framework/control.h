@@ -8,6 +8,7 @@
 
 #include "component.h"
 #include "graphics.h"
+#include "scaling.h"
 
 class TWinControl;
 
@@ -72,12 +73,20 @@ public:
 
     bool ReadProperty(const PropertyValue& value) override;
     void SetParent(TWinControl* parent) { parent_ = parent; }
-    // Called after the description's properties are read, with the factor by which the form is
-    // scaled to the display: for sizes the description leaves at their defaults, and for those a
-    // control scales by a rule of its own.
-    virtual void ScaleDefaults(double) {}
+    void KeepDesign() override;
+    // Lays the control out for a dpi from its design: place, size and font height; kinds with
+    // rules of their own add them. Only the form calls it, for the whole form at once, and repaints
+    // once afterwards.
+    virtual void ScaleTo(const TScaling& scaling);
 
 protected:
+    // What the description gives, at its design dpi: what every layout starts from.
+    struct Design {
+        int left = 0, top = 0, width = 0, height = 0;
+        int fontHeight = 0;
+    };
+    Design design_;
+
     // The window on which this control is drawn: its own for windowed controls, else the parent's.
     virtual HWND PaintWindow() const;
 
@@ -123,6 +132,8 @@ public:
     void SetCaption(const std::string& caption) override;
     void SetColor(TColor color) override;
     bool ReadProperty(const PropertyValue& value) override;
+    // Itself, its window where there is one, then its children.
+    void ScaleTo(const TScaling& scaling) override;
     // Paints an area of the client now rather than through invalidation: under some systems the
     // round trips of an invalidation cost far more than the painting itself.
     void PaintAreaNow(const RECT& area);

@@ -43,7 +43,7 @@ bool TPanel::ReadProperty(const PropertyValue& v) {
     else if (name == "BevelOuter")
         BevelOuter = BevelFrom(v);
     else if (name == "BorderWidth")
-        BorderWidth = v.Scaled();
+        BorderWidth = v.Int();
     else if (name == "Alignment")
         Alignment = v.OneOf<TAlignment>(
             {{"taRightJustify", taRightJustify}, {"taLeftJustify", taLeftJustify}, {"taCenter", taCenter}},
@@ -51,6 +51,16 @@ bool TPanel::ReadProperty(const PropertyValue& v) {
     else
         return TWinControl::ReadProperty(v);
     return true;
+}
+
+void TPanel::KeepDesign() {
+    TWinControl::KeepDesign();
+    designBorderWidth_ = BorderWidth;
+}
+
+void TPanel::ScaleTo(const TScaling& scaling) {
+    BorderWidth = scaling.Length(designBorderWidth_);
+    TWinControl::ScaleTo(scaling);
 }
 
 void TPanel::CreateParams(TCreateParams& params) const {
@@ -156,9 +166,10 @@ std::vector<std::string> TLabel::Lines() {
     return lines;
 }
 
-void TLabel::ScaleDefaults(double factor) {
+void TLabel::ScaleTo(const TScaling& scaling) {
+    TControl::ScaleTo(scaling);
     designLines_.clear();
-    if (factor == 1.0)
+    if (scaling.Identity())
         return;
     if (!WordWrap) {
         // A label sized to its text keeps it whole.
@@ -174,10 +185,10 @@ void TLabel::ScaleDefaults(double factor) {
     }
     TFont designFont;
     designFont.Assign(Font);
-    designFont.SetHeight(static_cast<int>(std::lround(Font.Height() / factor)));
+    designFont.SetHeight(design_.fontHeight);
     WindowDc screen;
     SelectObjectGuard font(screen.Get(), designFont.Handle());
-    designLines_ = WrapWords(screen.Get(), Widen(caption_), static_cast<int>(std::lround(width_ / factor)));
+    designLines_ = WrapWords(screen.Get(), Widen(caption_), design_.width);
 }
 
 void TLabel::Paint(HDC dc) {
@@ -234,17 +245,28 @@ void TEdit::CreateParams(TCreateParams& params) const {
     params.ExStyle = WS_EX_CLIENTEDGE;
 }
 
+int TEdit::LineBoxHeight() {
+    WindowDc screen;
+    SelectObjectGuard font(screen.Get(), Font.Handle());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(screen.Get(), &metrics);
+    return metrics.tmHeight + 8;
+}
+
 void TEdit::CreateHandle(HWND parentWindow) {
     TWinControl::CreateHandle(parentWindow);
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), FALSE);
-    // Like any single-line edit, it takes the height of one line of its font plus its frame.
-    WindowDc screen;
-    TEXTMETRICW metrics{};
-    {
-        SelectObjectGuard font(screen.Get(), Font.Handle());
-        GetTextMetricsW(screen.Get(), &metrics);
-    }
-    SetBounds(left_, top_, width_, metrics.tmHeight + 8);
+    SetBounds(left_, top_, width_, LineBoxHeight());
+}
+
+void TEdit::ScaleTo(const TScaling& scaling) {
+    // The edit lets go of its font before a new one replaces it.
+    if (Handle() != nullptr)
+        SendMessageW(Handle(), WM_SETFONT, 0, FALSE);
+    TWinControl::ScaleTo(scaling);
+    SetBounds(left_, top_, width_, LineBoxHeight());
+    if (Handle() != nullptr)
+        SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), FALSE);
 }
 
 void TEdit::Clear() {

@@ -18,10 +18,15 @@ public:
     TAlignment Alignment = taCenter;
 
     bool ReadProperty(const PropertyValue& value) override;
+    void KeepDesign() override;
+    void ScaleTo(const TScaling& scaling) override;
 
 protected:
     void CreateParams(TCreateParams& params) const override;
     void PaintSelf(HDC dc, const RECT& client) override;
+
+private:
+    int designBorderWidth_ = 0;
 };
 
 // A label, painted by its parent: its text in its font, wrapped at spaces when WordWrap, on its
@@ -38,7 +43,7 @@ public:
     void SetCaption(const std::string& caption) override;
     // Fonts do not grow in exact proportion to the form. So on a scaled form a wrapped label keeps
     // the lines of its design size, and a label sized to its text (AutoSize) widens to hold it.
-    void ScaleDefaults(double factor) override;
+    void ScaleTo(const TScaling& scaling) override;
     // The lines the text is drawn in.
     std::vector<std::string> Lines();
 
@@ -68,8 +73,14 @@ public:
 
     bool ReadProperty(const PropertyValue& value) override;
     void CreateHandle(HWND parentWindow) override;
+    // Like any single-line edit, it is one line of its font plus its frame high, whatever the
+    // description says.
+    void ScaleTo(const TScaling& scaling) override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void CreateParams(TCreateParams& params) const override;
+
+private:
+    int LineBoxHeight();
 };

@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "application.h"
+#include "display_dpi.h"
 #include "exception_barrier.h"
 #include "property_value.h"
 #include "text.h"
@@ -59,13 +60,62 @@ void TForm::CreateParams(TCreateParams& params) const {
         params.ExStyle |= WS_EX_APPWINDOW;
 }
 
-void TForm::CreateHandle(HWND ownerWindow) {
-    if (ClientWidth > 0)
-        width_ = ClientWidth;
-    if (ClientHeight > 0)
-        height_ = ClientHeight;
-    TWinControl::CreateHandle(ownerWindow);
-    ApplyAutoSize();
+HMONITOR TForm::OpeningMonitor() const {
+    // Centred or maximised, a form opens on the primary screen; otherwise where it is placed.
+    if (Position == poScreenCenter || WindowState == wsMaximized)
+        return MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    return MonitorFromPoint({left_, top_}, MONITOR_DEFAULTTONEAREST);
+}
+
+void TForm::Create(HWND ownerWindow, int dpi) {
+    ScaleForDpi(dpi > 0 ? dpi : MonitorDpi(OpeningMonitor()));
+    CreateHandle(ownerWindow);
+    if (dpi <= 0) {
+        const int shown = WindowDpi(Handle());
+        if (shown != layoutDpi_)
+            ScaleForDpi(shown);
+    }
+}
+
+void TForm::KeepDesign() {
+    TWinControl::KeepDesign();
+    designClientWidth_ = ClientWidth;
+    designClientHeight_ = ClientHeight;
+}
+
+void TForm::ScaleForDpi(int dpi) {
+    layoutDpi_ = dpi;
+    const TScaling scaling{PixelsPerInch, Scaled ? dpi : PixelsPerInch};
+    Font.SetHeight(scaling.TowardZero(design_.fontHeight));
+    ClientWidth = scaling.Length(designClientWidth_);
+    ClientHeight = scaling.Length(designClientHeight_);
+    for (const auto& control : Controls())
+        control->ScaleTo(scaling);
+    if (AutoSize) {
+        // The client takes the size of what it holds.
+        int right = 0;
+        int bottom = 0;
+        for (const auto& control : Controls()) {
+            if (!control->Visible)
+                continue;
+            right = std::max(right, control->Left() + control->Width());
+            bottom = std::max(bottom, control->Top() + control->Height());
+        }
+        ClientWidth = right;
+        ClientHeight = bottom;
+    }
+    RECT frame{0, 0, ClientWidth > 0 ? ClientWidth : scaling.Length(design_.width),
+               ClientHeight > 0 ? ClientHeight : scaling.Length(design_.height)};
+    TCreateParams params;
+    CreateParams(params);
+    AdjustWindowRectEx(&frame, params.Style, FALSE, params.ExStyle);
+    width_ = frame.right - frame.left;
+    height_ = frame.bottom - frame.top;
+    if (Handle() != nullptr) {
+        // Where it stands stays; the window and everything in it are painted once, anew.
+        SetWindowPos(Handle(), nullptr, 0, 0, width_, height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
 }
 
 bool TForm::ReadProperty(const PropertyValue& v) {
@@ -82,17 +132,17 @@ bool TForm::ReadProperty(const PropertyValue& v) {
     } else if (name == "BorderIcons") {
         v.Set();
     } else if (name == "ClientWidth") {
-        ClientWidth = v.Scaled();
+        ClientWidth = v.Int();
     } else if (name == "ClientHeight") {
-        ClientHeight = v.Scaled();
+        ClientHeight = v.Int();
     } else if (name == "KeyPreview") {
         KeyPreview = v.Bool();
-    } else if (name == "PixelsPerInch" || name == "Scaled") {
-        // The form reader reads these first, to scale everything else.
-        if (name == "Scaled")
-            v.Bool();
-        else
-            v.Int();
+    } else if (name == "PixelsPerInch") {
+        PixelsPerInch = v.Int();
+        if (PixelsPerInch <= 0)
+            v.Fail("a positive number is expected for " + name, std::to_string(PixelsPerInch));
+    } else if (name == "Scaled") {
+        Scaled = v.Bool();
     } else if (name == "TextHeight" || name == "OldCreateOrder") {
         // Design-time facts with no effect at run time.
     } else if (name == "OnCreate") {
@@ -110,26 +160,6 @@ bool TForm::ReadProperty(const PropertyValue& v) {
 void TForm::DoCreate() {
     if (OnCreate)
         InvokeHandler([this] { OnCreate(this); });
-}
-
-void TForm::ApplyAutoSize() {
-    if (!AutoSize)
-        return;
-    int right = 0;
-    int bottom = 0;
-    for (const auto& control : Controls()) {
-        if (!control->Visible)
-            continue;
-        right = std::max(right, control->Left() + control->Width());
-        bottom = std::max(bottom, control->Top() + control->Height());
-    }
-    ClientWidth = right;
-    ClientHeight = bottom;
-    TCreateParams params;
-    CreateParams(params);
-    RECT frame{0, 0, right, bottom};
-    AdjustWindowRectEx(&frame, params.Style, FALSE, params.ExStyle);
-    SetBounds(left_, top_, frame.right - frame.left, frame.bottom - frame.top);
 }
 
 void TForm::PlaceOnFirstShow() {
@@ -231,6 +261,17 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             break;
+        case WM_DPICHANGED:
+            // Moved to a monitor of another scale, or the scale was changed: a scaled form takes the
+            // place the system suggests and is laid out again for the new dpi; an unscaled one keeps
+            // its pixels where it is.
+            if (Scaled) {
+                const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+                SetBounds(suggested.left, suggested.top, suggested.right - suggested.left,
+                          suggested.bottom - suggested.top);
+                ScaleForDpi(HIWORD(wParam));
+            }
+            return 0;
         case WM_CLOSE:
             if (Application->MainForm() == this) {
                 Application->Terminate();

@@ -32,6 +32,10 @@ public:
     bool KeyPreview = false;
     int ClientWidth = 0;
     int ClientHeight = 0;
+    // The dpi the description is laid out at, and whether the form follows the display's scale
+    // (an unscaled form keeps its design pixels on every display).
+    int PixelsPerInch = 96;
+    bool Scaled = true;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnActivate;
@@ -47,8 +51,18 @@ public:
     int ShowModal();
     bool Showing() const;
 
-    void CreateHandle(HWND ownerWindow) override;
+    // Lays the form out for the display and makes its window: for `dpi`, or, when 0, for the monitor
+    // it opens on and then for the one its window is on, should that be another.
+    void Create(HWND ownerWindow, int dpi = 0);
+    // The one layout of the form: every place, size, font and image from the description's design,
+    // for a display of `dpi`. Creation and a change of the display's scale both come here, so a form
+    // laid out again equals one made at that dpi.
+    void ScaleForDpi(int dpi);
+    // The dpi the form is laid out for.
+    int LayoutDpi() const { return layoutDpi_; }
+
     bool ReadProperty(const PropertyValue& value) override;
+    void KeepDesign() override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // Gives the key-preview handler a key on its way to the focused control; true when consumed.
@@ -65,9 +79,12 @@ protected:
     void CreateParams(TCreateParams& params) const override;
 
 private:
-    void ApplyAutoSize();
+    HMONITOR OpeningMonitor() const;
     void PlaceOnFirstShow();
 
+    int designClientWidth_ = 0;
+    int designClientHeight_ = 0;
+    int layoutDpi_ = 96;
     int modalResult_ = mrNone;
     HWND modalOwner_ = nullptr;  // the main form, disabled while this form is modal
     bool shownOnce_ = false;

@@ -9,7 +9,6 @@
 #include "property_value.h"
 #include "text.h"
 #include "toolbar.h"
-#include "win_handle.h"
 
 namespace {
 
@@ -31,16 +30,6 @@ std::unique_ptr<TComponent> MakeComponent(const std::string& className) {
     return nullptr;
 }
 
-// The factor by which a description laid out at `designDpi` is scaled on a display of `displayDpi`.
-double ScaleFactor(int designDpi, int displayDpi) {
-    return displayDpi > 0 && designDpi > 0 ? static_cast<double>(displayDpi) / designDpi : 1.0;
-}
-
-int DisplayDpi() {
-    WindowDc screen;
-    return GetDeviceCaps(screen.Get(), LOGPIXELSY);
-}
-
 class Reader {
 public:
     Reader(TForm& form, const std::string& fileName, const FormBindings& bindings)
@@ -50,17 +39,6 @@ public:
         if (root.className != form_.ClassName())
             Fail(root.line, "the description is not of class " + form_.ClassName(), root.className);
         form_.Name = root.name;
-        // The description is laid out at its PixelsPerInch; a Scaled form follows the display.
-        int designDpi = 96;
-        bool scaled = true;
-        for (const dfm::Property& p : root.properties) {
-            if (p.name == "PixelsPerInch" && p.value.kind == dfm::Value::Kind::Integer && p.value.integer > 0)
-                designDpi = static_cast<int>(p.value.integer);
-            if (p.name == "Scaled" && p.value.kind == dfm::Value::Kind::Identifier)
-                scaled = p.value.text != "False";
-        }
-        scale_ = scaled ? ScaleFactor(designDpi, DisplayDpi()) : 1.0;
-
         Apply(form_, root);
         for (const dfm::Object& child : root.children)
             ReadChild(form_, child);
@@ -74,10 +52,11 @@ private:
 
     void Apply(TComponent& component, const dfm::Object& object) {
         for (const dfm::Property& p : object.properties) {
-            const PropertyValue value(p, fileName_, form_, bindings_, scale_, references_);
+            const PropertyValue value(p, fileName_, form_, bindings_, references_);
             if (!component.ReadProperty(value))
                 Fail(p.line, "unknown property of " + object.className, p.name);
         }
+        component.KeepDesign();
     }
 
     void ReadChild(TWinControl& parent, const dfm::Object& object) {
@@ -105,7 +84,6 @@ private:
         if (control->ParentColor)
             control->SetColorSilently(parent.Color());
         Apply(*control, object);
-        control->ScaleDefaults(scale_);
         component.release();
         parent.InsertControl(std::unique_ptr<TControl>(control));
         auto* container = dynamic_cast<TWinControl*>(control);
@@ -127,7 +105,6 @@ private:
     TForm& form_;
     const std::string& fileName_;
     const FormBindings& bindings_;
-    double scale_ = 1.0;
     std::vector<ComponentReference> references_;
 };
 

@@ -44,6 +44,8 @@ public:
         handle_.Reset();
     }
     void SetHeight(int height) {
+        if (height == height_)
+            return;  // the GDI font in use stays
         height_ = height;
         handle_.Reset();
     }

@@ -1,7 +1,5 @@
 #include "property_value.h"
 
-#include <cmath>
-
 void PropertyValue::Fail(const std::string& what, const std::string& word) const {
     dfm::FailAt(fileName_, property_.line, what, word);
 }
@@ -10,10 +8,6 @@ int PropertyValue::Int() const {
     if (property_.value.kind != dfm::Value::Kind::Integer)
         Fail("a number is expected for " + Name(), property_.value.text);
     return static_cast<int>(property_.value.integer);
-}
-
-int PropertyValue::Scaled() const {
-    return static_cast<int>(std::lround(Int() * scale_));
 }
 
 std::string PropertyValue::Identifier() const {
@@ -92,12 +86,9 @@ bool PropertyValue::ReadFont(TFont& font) const {
     const std::string& name = Name();
     if (name == "Font.Name")
         font.SetName(String());
-    else if (name == "Font.Height") {
-        // Toward zero: type no larger than its scaled boxes, so a text that fitted its box at the
-        // design size still fits it (glyphs do not grow in exact proportion to the height).
-        const double height = Int() * scale_;
-        font.SetHeight(static_cast<int>(height < 0 ? height - 1e-9 : height + 1e-9));
-    } else if (name == "Font.Color")
+    else if (name == "Font.Height")
+        font.SetHeight(Int());
+    else if (name == "Font.Color")
         font.SetColor(Color());
     else if (name == "Font.Style")
         font.SetStyle(FontStyle());

@@ -30,19 +30,11 @@ public:
                   const std::string& fileName,
                   TForm& form,
                   const FormBindings& bindings,
-                  double scale,
                   std::vector<ComponentReference>& references)
-        : property_(property),
-          fileName_(fileName),
-          form_(form),
-          bindings_(bindings),
-          scale_(scale),
-          references_(references) {}
+        : property_(property), fileName_(fileName), form_(form), bindings_(bindings), references_(references) {}
 
     const std::string& Name() const { return property_.name; }
     int Int() const;
-    // A length in the description's pixels, scaled to the display.
-    int Scaled() const;
     bool Bool() const;
     std::string String() const;
     std::string Identifier() const;
@@ -88,6 +80,5 @@ private:
     const std::string& fileName_;
     TForm& form_;
     const FormBindings& bindings_;
-    double scale_;
     std::vector<ComponentReference>& references_;
 };

@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <cstdlib>
+
 #include "exception_barrier.h"
 #include "property_value.h"
 #include "text.h"
@@ -9,6 +11,19 @@
 namespace {
 constexpr int kFirstCommandId = 100;
 constexpr COLORREF kTransparentMask = RGB(255, 0, 255);
+// The scales, in percent, for which an image list may carry a set of its own.
+constexpr int kSetScales[] = {100, 125, 150, 200};
+// The room the toolbar keeps between a button's image and its edges; it makes a button no smaller
+// than its image plus this.
+constexpr SIZE kButtonPadding{7, 6};
+
+std::string SetResourceName(const std::string& name, int percent) {
+    return percent == 100 ? name : name + "_" + std::to_string(percent);
+}
+
+bool HasBitmap(const std::string& name) {
+    return FindResourceW(GetModuleHandleW(nullptr), Widen(name).c_str(), MAKEINTRESOURCEW(2)) != nullptr;  // RT_BITMAP
+}
 }  // namespace
 
 bool TImageList::ReadProperty(const PropertyValue& v) {
@@ -21,6 +36,35 @@ bool TImageList::ReadProperty(const PropertyValue& v) {
     else
         return false;
     return true;
+}
+
+void TImageList::KeepDesign() {
+    designWidth_ = Width;
+    designHeight_ = Height;
+    designResourceName_ = ResourceName;
+}
+
+void TImageList::ScaleTo(const TScaling& scaling, SIZE room) {
+    int chosen = 100;
+    std::int64_t nearest = -1;
+    for (int percent : kSetScales) {
+        const bool fits = designWidth_ * percent / 100 <= room.cx && designHeight_ * percent / 100 <= room.cy;
+        if (percent != 100 && (!fits || !HasBitmap(SetResourceName(designResourceName_, percent))))
+            continue;
+        // How far the set's scale is from the display's, in hundredths of a dpi.
+        const std::int64_t distance = std::llabs(std::int64_t{percent} * scaling.designDpi - 100LL * scaling.dpi);
+        if (nearest < 0 || distance < nearest) {
+            nearest = distance;
+            chosen = percent;
+        }
+    }
+    if (chosen == percent_ && handle_)
+        return;
+    percent_ = chosen;
+    Width = designWidth_ * chosen / 100;
+    Height = designHeight_ * chosen / 100;
+    ResourceName = SetResourceName(designResourceName_, chosen);
+    handle_.Reset();
 }
 
 HIMAGELIST TImageList::Handle() {
@@ -47,6 +91,10 @@ bool TToolButton::ReadProperty(const PropertyValue& v) {
     return true;
 }
 
+void TToolButton::ScaleTo(const TScaling& scaling) {
+    Font.SetHeight(scaling.TowardZero(design_.fontHeight));
+}
+
 bool TToolBar::ReadProperty(const PropertyValue& v) {
     const std::string& name = v.Name();
     if (name == "ButtonWidth")
@@ -64,12 +112,33 @@ bool TToolBar::ReadProperty(const PropertyValue& v) {
     return true;
 }
 
-// The button sizes are read, or left at their defaults, in design pixels and scaled here.
-void TToolBar::ScaleDefaults(double factor) {
-    ButtonHeight = static_cast<int>(ButtonHeight * factor + 0.5);
-    // Button widths round down, so a row of buttons that filled the bar at its design size does
-    // not reach past the scaled bar.
-    ButtonWidth = static_cast<int>(ButtonWidth * factor + 1e-9);
+void TToolBar::KeepDesign() {
+    TWinControl::KeepDesign();
+    designButtonWidth_ = ButtonWidth;
+    designButtonHeight_ = ButtonHeight;
+}
+
+void TToolBar::ScaleTo(const TScaling& scaling) {
+    ButtonWidth = scaling.TowardZero(designButtonWidth_);
+    ButtonHeight = scaling.Length(designButtonHeight_);
+    // The window lets go of its images before the list may replace them.
+    if (Handle() != nullptr)
+        SendMessageW(Handle(), TB_SETIMAGELIST, 0, 0);
+    if (Images != nullptr)
+        Images->ScaleTo(scaling, {ButtonWidth - kButtonPadding.cx, ButtonHeight - kButtonPadding.cy});
+    TWinControl::ScaleTo(scaling);
+    FitToButtons();
+    if (Handle() != nullptr) {
+        SetBounds(left_, top_, width_, height_);
+        ApplyButtons();
+    }
+}
+
+void TToolBar::FitToButtons() {
+    if (AutoSize) {
+        width_ = ButtonWidth * ButtonCount();
+        height_ = ButtonHeight;
+    }
 }
 
 int TToolBar::ButtonCount() const {
@@ -96,15 +165,11 @@ void TToolBar::CreateParams(TCreateParams& params) const {
 
 void TToolBar::CreateHandle(HWND parentWindow) {
     // Sized to its row of buttons, which are all read by now.
-    if (AutoSize) {
-        width_ = ButtonWidth * ButtonCount();
-        height_ = ButtonHeight;
-    }
+    FitToButtons();
     TWinControl::CreateHandle(parentWindow);
     HWND toolbar = Handle();
     SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    if (Images != nullptr)
-        SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Images->Handle()));
+    SendMessageW(toolbar, TB_SETPADDING, 0, MAKELPARAM(kButtonPadding.cx, kButtonPadding.cy));
     std::vector<TBBUTTON> buttons;
     for (int i = 0; i < ButtonCount(); ++i) {
         TToolButton* button = Button(i);
@@ -118,6 +183,13 @@ void TToolBar::CreateHandle(HWND parentWindow) {
         buttons.push_back(b);
     }
     SendMessageW(toolbar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+    ApplyButtons();
+}
+
+void TToolBar::ApplyButtons() {
+    HWND toolbar = Handle();
+    if (Images != nullptr)
+        SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Images->Handle()));
     SendMessageW(toolbar, TB_SETBUTTONSIZE, 0, MAKELPARAM(ButtonWidth, ButtonHeight));
     // The buttons' bounds as the toolbar lays them out, so a press can be told to the right one.
     for (int i = 0; i < ButtonCount(); ++i) {
@@ -125,6 +197,7 @@ void TToolBar::CreateHandle(HWND parentWindow) {
         SendMessageW(toolbar, TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
         Button(i)->SetBoundsSilently(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
+    InvalidateRect(toolbar, nullptr, TRUE);
 }
 
 TToolButton* TToolBar::ButtonAt(POINT point) const {

@@ -101,11 +101,10 @@ TEST(FormReader, AToolbarFindsItsImageListDescribedAfterIt) {
     EXPECT_EQ(form.Il->Width, 24);
 }
 
-TEST(FormReader, AScaledFormKeepsTheLayoutOfItsDesign) {
-    // Laid out at 64 dpi, read on the tests' 96-dpi display: everything grows by half, as on a
-    // 144-dpi display.
+TEST(FormLayout, AScaledFormKeepsTheLayoutOfItsDesign) {
+    // Laid out at 96 dpi, shown at 144: everything grows by half.
     const std::string text =
-        "object T: TTestForm\n  PixelsPerInch = 64\n"
+        "object T: TTestForm\n  PixelsPerInch = 96\n"
         "  object Lb: TLabel\n    Left = 99\n    Width = 47\n    Height = 45\n"
         "    Caption = 'Rouge = Vert     = Bleu     ='\n    Font.Height = -12\n    Font.Name = 'Arial'\n"
         "    Font.Style = [fsBold, fsItalic]\n    WordWrap = True\n  end\n"
@@ -116,10 +115,11 @@ TEST(FormReader, AScaledFormKeepsTheLayoutOfItsDesign) {
         "    object B1: TToolButton\n    end\n    object B2: TToolButton\n    end\n    object B3: TToolButton\n"
         "    end\n  end\nend\n";
     TTestForm designed;
-    ReadFormDescription(designed, "object T: TTestForm\n  PixelsPerInch = 96\n" + text.substr(text.find("  object Lb")),
-                        "test.dfm", designed.Bindings());
+    ReadFormDescription(designed, text, "test.dfm", designed.Bindings());
+    designed.ScaleForDpi(96);
     TTestForm scaled;
     ReadFormDescription(scaled, text, "test.dfm", scaled.Bindings());
+    scaled.ScaleForDpi(144);
 
     EXPECT_EQ(scaled.Lb->Width(), 71);
     EXPECT_EQ(scaled.Lb->Font.Height(), -18);
@@ -142,11 +142,12 @@ TEST(FormReader, AScaledFormKeepsTheLayoutOfItsDesign) {
     // Font heights round toward zero: 19.5 pixels make 19.
     EXPECT_EQ(scaled.P->Font.Height(), -19);
 
-    // Three buttons that filled the bar at design size stay within the scaled bar.
-    EXPECT_EQ(scaled.Tb->Width(), 140);
+    // Three buttons that filled the bar's 93 pixels at design size stay within its 140 scaled ones;
+    // the bar, sized to its buttons, is their 138.
     EXPECT_EQ(scaled.Tb->ButtonWidth, 46);
-    EXPECT_LE(scaled.Tb->ButtonWidth * scaled.Tb->ButtonCount(), scaled.Tb->Width());
+    EXPECT_EQ(scaled.Tb->Width(), 138);
     EXPECT_EQ(designed.Tb->ButtonWidth, 31);
+    EXPECT_EQ(designed.Tb->Width(), 93);
 }
 
 TEST(FormReader, UnknownNamesAndBadValuesNameFileLineAndWord) {
