@@ -115,6 +115,10 @@ struct ShellCall {
     std::string file, parameters;
     bool operator==(const ShellCall&) const = default;
 };
+void PrintTo(const ShellCall& c, std::ostream* out) {
+    *out << "{" << (c.owned ? "owned" : "unowned") << ", " << testing::PrintToString(c.file) << ", "
+         << testing::PrintToString(c.parameters) << "}";
+}
 std::vector<ShellCall> shellCalls;
 std::vector<long long> shellAnswers;  // one per call; success when none is left
 
