@@ -235,11 +235,11 @@ e2e_stop() {
 e2e_wait_for() {
     local seconds="$1"
     shift
-    local end=$((SECONDS + seconds))
+    local end=$((${EPOCHREALTIME//[!0-9]/} + seconds * 1000000))
     while true; do
         if "$@"; then return 0; fi
-        if [ "$SECONDS" -ge "$end" ]; then return 1; fi
-        sleep 0.2
+        if [ "${EPOCHREALTIME//[!0-9]/}" -ge "$end" ]; then return 1; fi
+        sleep 0.05
     done
 }
 
