@@ -145,6 +145,13 @@ e2e_cleanup() {
     done
     if declare -F wine_session_stop >/dev/null; then wine_session_stop; fi
     if [ -n "$E2E_WORK" ]; then
+        # What the programs said is printed when the scenario failed, for a failure seen once.
+        local log
+        if [ "$status" != 0 ]; then
+            for log in "$E2E_WORK"/*.log; do
+                if [ -s "$log" ]; then e2e_log "--- the last lines of $(basename "$log"):" "$(tail -n 15 "$log")"; fi
+            done
+        fi
         if [ "${E2E_KEEP_WORK:-}" = 1 ]; then
             e2e_log "screenshots and logs kept in $E2E_WORK"
         else
