@@ -277,8 +277,28 @@ void TEdit::SelectAll() {
     SendMessageW(Handle(), EM_SETSEL, 0, -1);
 }
 
+namespace {
+constexpr int kClipboardAttempts = 100;
+constexpr DWORD kClipboardRetryMs = 10;
+}  // namespace
+
 void TEdit::CopyToClipboard() {
+    // The edit's own copy gives up at once, and says nothing, when another program has the clipboard
+    // open, as a clipboard viewer does for a moment to read what was copied before (under Wine, the
+    // bridge that hands our copies on to X programs does so at every read). So the clipboard is first
+    // opened for the edit, waiting up to a second while another holds it and answering what other
+    // programs send meanwhile; the edit's copy then finds it open for itself, and closes it.
+    bool opened = OpenClipboard(Handle());
+    for (int attempt = 1; !opened && attempt < kClipboardAttempts; ++attempt) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kClipboardRetryMs, QS_SENDMESSAGE);
+        MSG sent;
+        PeekMessageW(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        opened = OpenClipboard(Handle());
+    }
     SendMessageW(Handle(), WM_COPY, 0, 0);
+    // With nothing selected the edit copies nothing and leaves the clipboard open.
+    if (opened)
+        CloseClipboard();
 }
 
 LRESULT TEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,11 @@ struct ValueCase {
     Value expected;
 };
 
+// A failure names the case and shows its source with escapes, not the struct's bytes.
+void PrintTo(const ValueCase& c, std::ostream* out) {
+    *out << c.name << " " << testing::PrintToString(c.source);
+}
+
 class FormDescriptionValue : public testing::TestWithParam<ValueCase> {};
 
 TEST_P(FormDescriptionValue, ParsesToTheExpectedValue) {
@@ -237,6 +243,10 @@ struct ErrorCase {
     std::string what;  // part of the complaint, to tell errors on the same word apart
     std::string word;  // as quoted at the end of the message
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.name << " " << testing::PrintToString(c.text);
+}
 
 class FormDescriptionError : public testing::TestWithParam<ErrorCase> {};
 

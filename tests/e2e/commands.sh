@@ -2,7 +2,7 @@
 # The toolbar's other commands, as a person meets them: the copies land on the clipboard as plain
 # text that any program can paste, the window goes where it is dragged, the help box is followed by
 # the help page in the browser, and "Quitter" ends the program cleanly.
-# Some functions here are only called through e2e_wait_for.
+# Some functions here are only called through e2e_check_until.
 # shellcheck source-path=SCRIPTDIR source=lib.sh disable=SC2119,SC2317
 source "$(dirname "$0")/lib.sh"
 e2e_begin TINTOREL_EXE TEST_PATTERN_EXE INSPECT_EXE RECORDER_EXE
@@ -34,10 +34,8 @@ copies_give() {
     local index text
     while IFS='|' read -r index text; do
         e2e_click_button "$index"
-        E2E_CHECKS=$((E2E_CHECKS + 1))
-        if ! e2e_wait_for 10 e2e_x_clipboard_is "$text"; then
-            e2e_fail "$1, toolbar button $((index + 1)): expected '$text' on the clipboard, got '$(cat "$E2E_WORK/clipboard.txt")'"
-        fi
+        e2e_check_until 10 "$1, toolbar button $((index + 1)): the clipboard as X programs paste it" "$text" \
+            e2e_x_clipboard
     done
 }
 
@@ -58,14 +56,18 @@ $E2E_COPY_HEXA|x00C864
 $E2E_COPY_LITERALS|0x0000C864 - \$0000C864
 EOF
 # shellcheck disable=SC2016 # a dollar sign in the text
-e2e_expect_eq "the last copy, as Windows programs paste it" '0x0000C864 - $0000C864' "$(e2e_inspect --clipboard)"
+e2e_check "the last copy, as Windows programs paste it" "$(e2e_inspect --clipboard)" = '0x0000C864 - $0000C864'
 
 # --- Dragging -------------------------------------------------------------------------------------
 # Pressing on the header line or on "Déplacement" starts the system's move: the window follows the
 # pointer while the button is held, by exactly as far as it went, and stays put once released.
 
-window_at() {
-    e2e_main_place && [ "$E2E_MAIN_LEFT $E2E_MAIN_TOP" = "$1 $2" ]
+main_place() {
+    e2e_main_place && echo "$E2E_MAIN_LEFT $E2E_MAIN_TOP"
+}
+
+move_loop() {
+    e2e_inspect --move-loop Form1
 }
 
 x_geometry() {
@@ -78,22 +80,22 @@ while read -r x y dx dy what; do
     from_x="$E2E_MAIN_LEFT" from_y="$E2E_MAIN_TOP"
     start_x=$((from_x + x)) start_y=$((from_y + y))
     timeout 10 xdotool mousemove "$start_x" "$start_y" mousedown 1
-    # At a person's pace: the move must have begun before the pointer goes.
+    # As a person does, the pointer goes once the move has begun: the loop starts from where the
+    # pointer is then. The window follows it step by step.
+    e2e_check_until 10 "the main window's thread after a press on $what" moving move_loop
     for step in 1 2 3 4 5; do
-        sleep 0.1
         timeout 10 xdotool mousemove $((start_x + dx * step / 5)) $((start_y + dy * step / 5))
+        e2e_check_until 5 "the window, dragged from $what by step $step of 5 on the way to ($dx, $dy)" \
+            "$((from_x + dx * step / 5)) $((from_y + dy * step / 5))" main_place
     done
     timeout 10 xdotool mouseup 1
-    E2E_CHECKS=$((E2E_CHECKS + 1))
-    if ! e2e_wait_for 5 window_at $((from_x + dx)) $((from_y + dy)); then
-        e2e_fail "a drag by ($dx, $dy) from $what: the window went from ($from_x, $from_y) to ($E2E_MAIN_LEFT, $E2E_MAIN_TOP)"
-        continue
-    fi
+    e2e_check_until 5 "the main window's thread after the button came up" still move_loop
     # Released: the pointer goes on without it.
     timeout 10 xdotool mousemove $((start_x + dx + 40)) $((start_y + dy + 30))
-    e2e_expect "the window stays at ($((from_x + dx)), $((from_y + dy))) once the drag from $what is over" \
-        window_at $((from_x + dx)) $((from_y + dy))
-    e2e_expect_eq "the X window after the drag from $what" "$((from_x + dx)) $((from_y + dy)) 375x99" "$(x_geometry)"
+    e2e_check "the window once the drag from $what is over and the pointer went on" "$(main_place)" = \
+        "$((from_x + dx)) $((from_y + dy))"
+    e2e_check "the X window after the drag from $what" "$(x_geometry)" = \
+        "$((from_x + dx)) $((from_y + dy)) ${E2E_MAIN_WIDTH}x$E2E_MAIN_HEIGHT"
 done <<EOF
 200 6 60 40 the header line
 296 81 -150 -80 the "Déplacement" button
@@ -109,34 +111,35 @@ EOF
 # --- Help -----------------------------------------------------------------------------------------
 
 e2e_click_button "$E2E_HELP"
-e2e_wait_window Tintorel 10 || e2e_die "no help box after a click on \"Aide\"; visible windows: $(e2e_visible_windows)"
+e2e_wait_window Tintorel 10 ||
+    e2e_die "no help box after a click on \"Aide\": got visible windows $(e2e_visible_windows)"
 e2e_window_tree Tintorel "$E2E_WORK/help-box.txt"
-e2e_expect_eq "the help box's class" "#32770" "$(head -n 1 "$E2E_WORK/help-box.txt" | cut -f 2)"
+e2e_check "the help box's class" "$(head -n 1 "$E2E_WORK/help-box.txt" | cut -f 2)" = "#32770"
 help_text="$(awk -F'\t' '$1 == 1 && $2 == "Static" && $3 != "" { print $3; exit }' "$E2E_WORK/help-box.txt")"
 first_line="Vous pouvez aussi utiliser les touches du clavier."
-e2e_expect_eq "the help text's first line" "$first_line" "${help_text:0:${#first_line}}"
+e2e_check "the help text's first line" "${help_text:0:${#first_line}}" = "$first_line"
 # inspect.exe writes line breaks as \n: paragraphs are separated by a blank line.
-e2e_expect_eq "paragraphs in the help text" 5 "$(awk 'BEGIN { RS = "\\\\n\\\\n" } NF { n++ } END { print n + 0 }' <<<"$help_text")"
-e2e_expect "the browser waits until the help box is closed" test ! -e "$record"
+e2e_check "paragraphs in the help text" \
+    "$(awk 'BEGIN { RS = "\\\\n\\\\n" } NF { n++ } END { print n + 0 }' <<<"$help_text")" = 5
+browsers() { if [ -e "$record" ]; then wc -l <"$record"; else echo none; fi; }
+e2e_check "browsers started while the help box is open" "$(browsers)" = none
 
 read -r ok_x ok_y < <(awk -F'\t' '$2 == "Button" && $3 == "OK" { print int($4 + $6 / 2), int($5 + $7 / 2) }' \
     "$E2E_WORK/help-box.txt") || e2e_die "no OK button in the help box: $(cat "$E2E_WORK/help-box.txt")"
 timeout 10 xdotool mousemove "$ok_x" "$ok_y" click 1
-e2e_expect "the help box closes on OK" e2e_wait_for 10 e2e_x_window_hidden Tintorel
+e2e_check_until 10 "the help box after OK" hidden e2e_x_window_state Tintorel
 
-browser_started() { [ -s "$record" ]; }
-e2e_expect "the browser is started once the help box is closed" e2e_wait_for 20 browser_started
-e2e_expect_eq "what the browser was given: the help page in the starting directory, quoted" \
-    "\"$start_dir_windows\\Tintorel.html\"" "$(cat "$record" 2>/dev/null)"
-e2e_expect_eq "browsers started" 1 "$(wc -l <"$record" 2>/dev/null || echo 0)"
+e2e_check_until 20 "browsers started once the help box is closed" 1 browsers
+e2e_check "what the browser was given: the help page in the starting directory, quoted" \
+    "$(cat "$record" 2>/dev/null)" = "\"$start_dir_windows\\Tintorel.html\""
 # No failure box, and nothing else of the program's opened.
-e2e_expect_eq "the visible windows after the help, from the top" Form1,TestPattern "$(e2e_visible_windows)"
+e2e_check "the visible windows after the help, from the top" "$(e2e_visible_windows)" = Form1,TestPattern
 
 # --- Quitter, last ---------------------------------------------------------------------------------
 
 e2e_click_button "$E2E_QUIT"
 status=0
 e2e_wait_exit "$E2E_TINTOREL_PID" 20 || status=$?
-e2e_expect_eq "Tintorel's exit status after \"Quitter\"" 0 "$status"
-e2e_expect_eq "the visible windows after \"Quitter\"" TestPattern "$(e2e_visible_windows)"
+e2e_check "Tintorel's exit status after \"Quitter\"" "$status" = 0
+e2e_check "the visible windows after \"Quitter\"" "$(e2e_visible_windows)" = TestPattern
 e2e_finish

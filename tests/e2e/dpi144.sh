@@ -11,7 +11,6 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/notations.sh"
 e2e_begin TINTOREL_EXE TEST_PATTERN_EXE INSPECT_EXE DISPLAY_INFO_EXE
 
-readonly kWidth=375 kHeight=99
 # scale LENGTH: a 96 dpi length at 144 dpi, rounded half away from zero as the form reader does.
 scale() { echo $((($1 * 3 + 1) / 2)); }
 
@@ -73,7 +72,7 @@ e2e_start_tintorel
 e2e_window_tree Form1 "$E2E_WORK/tree-96.txt" || e2e_die "inspect.exe lost the main window at 96 dpi"
 tree_relative "$E2E_WORK/tree-96.txt" "$E2E_WORK/children-96.txt"
 read -r left96 top96 < <(awk -F'\t' 'NR == 1 { print $4, $5 }' "$E2E_WORK/tree-96.txt")
-e2e_screen_settles main-96 "$left96" "$top96" "$kWidth" "$kHeight" || e2e_fail "the main window kept changing at 96 dpi"
+e2e_screen_settles "the main window at 96 dpi" main-96 "$left96" "$top96" "$E2E_MAIN_WIDTH" "$E2E_MAIN_HEIGHT"
 measure_texts main-96 "$left96" "$top96" 0 "$E2E_WORK/texts-96.txt"
 e2e_stop "$E2E_TINTOREL_PID"
 e2e_wait_for 10 e2e_x_window_hidden Form1 || e2e_die "the main window stayed after the program at 96 dpi was ended"
@@ -86,9 +85,9 @@ timeout 30 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /
     e2e_die "could not set 144 dpi"
 timeout 30 wine "$DISPLAY_INFO_EXE" >"$E2E_WORK/display.txt" 2>>"$E2E_WORK/display_info.log" ||
     e2e_die "display_info.exe failed"
-e2e_expect_eq "the DPI Wine reports: system, then the screen's LOGPIXELSX and LOGPIXELSY" "144 144 144" \
+e2e_check "the DPI Wine reports: system, then the screen's LOGPIXELSX and LOGPIXELSY" \
     "$(awk -F'\t' '$1 == "system-dpi" { s = $2 } $1 == "logpixels" { x = $2; y = $3 } END { print s, x, y }' \
-        "$E2E_WORK/display.txt")"
+        "$E2E_WORK/display.txt")" = "144 144 144"
 if [ "$E2E_FAILURES" -gt 0 ]; then e2e_die "the display is not at 144 dpi: nothing below could mean anything"; fi
 
 e2e_start_tintorel
@@ -96,32 +95,31 @@ e2e_window_tree Form1 "$E2E_WORK/tree-144.txt" || e2e_die "inspect.exe lost the 
 tree_relative "$E2E_WORK/tree-144.txt" "$E2E_WORK/children-144.txt"
 read -r left top width height client_width client_height < <(awk -F'\t' 'NR == 1 { print $4, $5, $6, $7, $8, $9 }' \
     "$E2E_WORK/tree-144.txt")
-width144="$(scale "$kWidth")" height144="$(scale "$kHeight")"
-e2e_expect_eq "the main window's size at 144 dpi" "$width144 $height144" "$width $height"
-e2e_expect_eq "the main window's client area at 144 dpi, the whole window" "$width144 $height144" \
-    "$client_width $client_height"
-e2e_expect_near "the main window's left, centred" $(((E2E_SCREEN_WIDTH - width144) / 2)) "$left" 1
-e2e_expect_near "the main window's top, centred" $(((E2E_SCREEN_HEIGHT - height144) / 2)) "$top" 1
+width144="$(scale "$E2E_MAIN_WIDTH")" height144="$(scale "$E2E_MAIN_HEIGHT")"
+e2e_check "the main window's size at 144 dpi" "$width $height" = "$width144 $height144"
+e2e_check "the main window's client area at 144 dpi, the whole window" "$client_width $client_height" = \
+    "$width144 $height144"
+e2e_check "the main window's left, centred" "$left" ±1 $(((E2E_SCREEN_WIDTH - width144) / 2))
+e2e_check "the main window's top, centred" "$top" ±1 $(((E2E_SCREEN_HEIGHT - height144) / 2))
 
 # Every descendant window, in the same order as at 96 dpi, at one and a half times its place and
 # size: within a pixel of rounding, and for a long length one percent more, as a row of buttons
 # of rounded widths adds up its roundings.
-e2e_expect_eq "descendant windows at 144 dpi as at 96 dpi" "$(wc -l <"$E2E_WORK/children-96.txt")" \
-    "$(wc -l <"$E2E_WORK/children-144.txt")"
+e2e_check "descendant windows at 144 dpi as at 96 dpi" "$(wc -l <"$E2E_WORK/children-144.txt")" = \
+    "$(wc -l <"$E2E_WORK/children-96.txt")"
 while read -r depth class x y w h && read -r depth2 class2 x2 y2 w2 h2 <&3; do
     what="$class (depth $depth) at ($x, $y) $w × $h at 96 dpi"
-    e2e_expect_eq "$what: the same window at 144 dpi" "$depth $class" "$depth2 $class2"
+    e2e_check "$what: the same window at 144 dpi" "$depth2 $class2" = "$depth $class"
     for pair in "x $x $x2" "y $y $y2" "width $w $w2" "height $h $h2"; do
         read -r name value got <<<"$pair"
         # An edit is one line of its font plus its frame high, whatever its description says.
         if [ "$class $name" = "Edit height" ]; then continue; fi
         expected="$(scale "$value")"
-        e2e_expect_near "$what: its $name at 144 dpi" "$expected" "$got" $((1 + expected / 100))
+        e2e_check "$what: its $name at 144 dpi" "$got" ±$((1 + expected / 100)) "$expected"
     done
 done <"$E2E_WORK/children-96.txt" 3<"$E2E_WORK/children-144.txt"
 
-e2e_screen_settles main-144 "$left" "$top" "$width144" "$height144" ||
-    e2e_fail "the main window kept changing at 144 dpi"
+e2e_screen_settles "the main window at 144 dpi" main-144 "$left" "$top" "$width144" "$height144"
 e2e_crop main-144 "$left" "$top" "$width144" "$height144" "$E2E_WORK/main-window-144dpi.png"
 if [ "${TINTOREL_SAVE_SCREENSHOTS:-}" = 1 ]; then
     cp "$E2E_WORK/main-window-144dpi.png" "$TINTOREL_ROOT/docs/main-window-144dpi.png"
@@ -131,14 +129,14 @@ fi
 # each size, so a length may be off by two pixels or 15 %; an unscaled font stays as it was.
 measure_texts main-144 "$left" "$top" 1 "$E2E_WORK/texts-144.txt"
 while read -r name w h && read -r _ w2 h2 <&3; do
-    e2e_expect "the $name text is there at 96 dpi ($w × $h) and at 144 dpi ($w2 × $h2)" \
-        test "$w" -gt 0 -a "$w2" -gt 0
+    e2e_check "the $name text's width at 96 dpi" "$w" '>' 0
+    e2e_check "the $name text's width at 144 dpi" "$w2" '>' 0
     for pair in "width $w $w2" "height $h $h2"; do
         read -r dimension before after <<<"$pair"
         # In tenths of a pixel.
         expected=$((before * 15)) tolerance=$((before * 15 * 15 / 100 > 20 ? before * 15 * 15 / 100 : 20))
-        e2e_expect "the $name text's $dimension at 144 dpi is 1.5 times that at 96 dpi: $before, then $after" \
-            test $((after * 10 - expected)) -le "$tolerance" -a $((expected - after * 10)) -le "$tolerance"
+        e2e_check "the $name text's $dimension at 144 dpi in tenths of a pixel, 1.5 times its $before at 96 dpi" \
+            $((after * 10)) ±"$tolerance" "$expected"
     done
 done <"$E2E_WORK/texts-96.txt" 3<"$E2E_WORK/texts-144.txt"
 
@@ -162,17 +160,18 @@ readouts_144() {
 read -r toolbar_x toolbar_y toolbar_w toolbar_h < <(awk '$2 == "ToolbarWindow32" { print $3, $4, $5, $6; exit }' \
     "$E2E_WORK/children-144.txt")
 [ -n "${toolbar_h:-}" ] || e2e_die "no toolbar in the main window at 144 dpi"
-e2e_expect "the toolbar ($toolbar_x + $toolbar_w) ends within the main window ($width144) at 144 dpi" \
-    test $((toolbar_x + toolbar_w)) -le "$width144"
+e2e_check "the toolbar's right end ($toolbar_x + $toolbar_w) at 144 dpi, within the main window" \
+    $((toolbar_x + toolbar_w)) '<=' "$width144"
 open_picker_144() {
     timeout 10 xdotool mousemove $((left + toolbar_x + toolbar_w / 18)) $((top + toolbar_y + toolbar_h / 2)) click 1
-    e2e_wait_for 10 e2e_picker_shown || e2e_die "no picker after a click on \"Chercher\" at 144 dpi"
+    e2e_wait_for 10 e2e_picker_shown ||
+        e2e_die "no picker after a click on \"Chercher\" at 144 dpi: got windows $(e2e_visible_windows)"
 }
 
 open_picker_144
-e2e_expect_eq "the picker at 144 dpi: depth, class, title, rectangle, client size, visibility" \
-    "0 TForm2 Form2 0 0 $E2E_SCREEN_WIDTH $E2E_SCREEN_HEIGHT $E2E_SCREEN_WIDTH $E2E_SCREEN_HEIGHT 1" \
-    "$(e2e_inspect Form2 | head -n 1 | tr '\t' ' ')"
+e2e_check "the picker at 144 dpi: depth, class, title, rectangle, client size, visibility" \
+    "$(e2e_inspect Form2 | head -n 1 | tr '\t' ' ')" = \
+    "0 TForm2 Form2 0 0 $E2E_SCREEN_WIDTH $E2E_SCREEN_HEIGHT $E2E_SCREEN_WIDTH $E2E_SCREEN_HEIGHT 1"
 timeout 10 xdotool key Escape
 e2e_wait_for 10 e2e_picker_hidden || e2e_die "Escape did not close the picker at 144 dpi"
 
@@ -180,14 +179,9 @@ e2e_wait_for 10 e2e_picker_hidden || e2e_die "Escape did not close the picker at
 # 64 × 64 lens on the pointer (e2e_pick). The last one has the longest texts, which must fit.
 while read -r x y button; do
     open_picker_144
-    E2E_CHECKS=$((E2E_CHECKS + 1))
-    if ! e2e_pick "$x" "$y" "$button" "$pattern"; then
-        e2e_fail "the pick on ($x, $y) with button $button at 144 dpi"
-        continue
-    fi
-    e2e_expect_eq "the readouts after a pick on ($x, $y) at 144 dpi" \
-        "$(expected_readouts "$(e2e_pattern_colour "$x" "$y")")" \
-        "$(readouts_144)"
+    e2e_pick "$x" "$y" "$button" "$pattern" || continue
+    e2e_check "the readouts after a pick on ($x, $y) at 144 dpi" "$(readouts_144)" = \
+        "$(expected_readouts "$(e2e_pattern_colour "$x" "$y")")"
 done <<'EOF'
 0 0 1
 640 400 3
@@ -195,20 +189,18 @@ done <<'EOF'
 1279 799 1
 EOF
 
-e2e_screen_settles picked-144 "$left" "$top" "$width144" "$height144" ||
-    e2e_fail "the main window kept changing after the picks"
-e2e_expect_eq "the swatch's middle at 144 dpi after the last pick" "$(e2e_pattern_colour 1279 799)" \
-    "$(e2e_pixel picked-144 $((left + $(scale 46))) $((top + $(scale 59))))"
+# swatch_is "R G B" SHOT: the swatch's middle has that colour in screenshot SHOT.
+swatch_is() {
+    [ "$(e2e_pixel "$2" $((left + $(scale 46))) $((top + $(scale 59))))" = "$1" ]
+}
+last_colour="$(e2e_pattern_colour 1279 799)"
+e2e_screen_settles "the main window after the picks, its swatch $last_colour" picked-144 "$left" "$top" \
+    "$width144" "$height144" swatch_is "$last_colour"
+e2e_check "the swatch's middle at 144 dpi after the last pick" \
+    "$(e2e_pixel picked-144 $((left + $(scale 46))) $((top + $(scale 59))))" = "$last_colour"
 # Each readout whole and readable: white text inside its sunken panel, off the panel's left and top
 # edges and above what covers its bottom (the panel below in the same column, or its own bevel).
 # The text is right-aligned, so its right side may come as far as the bevel.
-# text_whole "LEFT TOP BOTTOM" INSIDE_LEFT INSIDE_TOP INSIDE_BOTTOM: the text is there and keeps off
-# those edges.
-text_whole() {
-    local text_left text_top text_bottom
-    read -r text_left text_top text_bottom <<<"$1"
-    [ "$text_left" != none ] && [ "$text_left" -gt "$2" ] && [ "$text_top" -gt "$3" ] && [ "$text_bottom" -lt "$4" ]
-}
 while read -r name x y w h; do
     # The row that ends what shows of the panel, at 144 dpi.
     bottom=$(($(scale "$y") + $(scale "$h") - 1))
@@ -224,10 +216,11 @@ while read -r name x y w h; do
     if [ -n "$box" ]; then
         read -r x0 y0 x1 y1 < <(awk -v l="$left" -v t="$top" '{ print $1 - l, $2 - t, $3 - l, $4 - t }' <<<"$box")
     fi
-    inside="($((x + 1)), $((y + 1))) to ($((x + w - 2)), $((bottom - 1)))"
-    e2e_expect "$name's text after the last pick, whole at 144 dpi: white from ($x0, $y0) to ($x1, $y1) in $inside" \
-        text_whole "$x0 $y0 $y1" $((x + 1)) $((y + 1)) $((bottom - 1))
+    what="$name's white text after the last pick at 144 dpi, from ($x0, $y0) to ($x1, $y1)"
+    e2e_check "$what: its left, off the bevel" "$x0" '>' $((x + 1))
+    e2e_check "$what: its top, off the bevel" "$y0" '>' $((y + 1))
+    e2e_check "$what: its bottom, above what covers the panel" "$y1" '<' $((bottom - 1))
 done <<<"$E2E_READOUTS"
 
-e2e_expect "Tintorel is still running" kill -0 "$E2E_TINTOREL_PID"
+e2e_check "Tintorel" "$(e2e_process_state "$E2E_TINTOREL_PID")" = running
 e2e_finish

@@ -12,7 +12,7 @@
 # and keep the keyboard; after the minute it must still answer and pick right.
 #
 # The seed is printed; HOSTILE_SEED=N runs the same input again (the timing may differ).
-# Some functions here are only called through e2e_poll.
+# Some functions here are only called through e2e_poll and e2e_check_until.
 # shellcheck source-path=SCRIPTDIR source=lib.sh disable=SC2119,SC2317
 source "$(dirname "$0")/lib.sh"
 # shellcheck source-path=SCRIPTDIR source=notations.sh
@@ -20,7 +20,6 @@ source "$(dirname "$0")/notations.sh"
 e2e_begin TINTOREL_EXE TEST_PATTERN_EXE INSPECT_EXE
 
 readonly kStormSeconds=60
-readonly kWidth=375 kHeight=99
 seed="${HOSTILE_SEED:-$((RANDOM * 32768 + RANDOM))}"
 e2e_log "hostile: seed $seed (HOSTILE_SEED=$seed repeats this input)"
 
@@ -78,29 +77,28 @@ expect_only_known_windows() {
     unknown="$(e2e_inspect --windows | awk -F'\t' -v picker="$picker_open" '$10 == 1 &&
         !($3 == "Form1" || $3 == "TestPattern" || (picker && $3 == "Form2") ||
           $2 == "tooltips_class32" || $2 == "#32768") { print $2 " \"" $3 "\"" }' | paste -sd',')"
-    E2E_CHECKS=$((E2E_CHECKS + 1))
     if [ -n "$unknown" ]; then
         line="$(e2e_inspect Tintorel | awk -F'\t' 'NR > 1 && $3 != "" { print $3 }' | paste -sd' ')" || true
-        e2e_fail "round $round: unexpected windows $unknown${line:+ saying \"$line\"}; the last input: $(last_actions)"
-        xdo key Return
+        unknown="$unknown${line:+ saying \"$line\"}"
     fi
+    e2e_check "round $round: visible windows beside ours; the last input: $(last_actions)" "$unknown" = ""
+    if [ "$E2E_LAST_CHECK" = failed ]; then xdo key Return; fi
 }
 
 # --- The main window's places, relative to its top-left corner, at 96 dpi -----------------------
 
-button_left() { echo $((95 + 31 * $1)); }
-readonly kToolbarTop=70 kToolbarBottom=91
+readonly kToolbarBottom=$((E2E_TOOLBAR_TOP + E2E_BUTTON_HEIGHT - 1))
 
 # classify X Y: what a click at that window-relative point hits: "find", "handle" (a press there
 # starts the window's move loop), "forbidden" (Aide, Site Internet, Quitter), "edge" (too near a
 # boundary to say), or "other".
 classify() {
     local x="$1" y="$2" i left
-    if [ "$y" -ge "$kToolbarTop" ] && [ "$y" -le "$kToolbarBottom" ] && [ "$x" -ge 95 ] &&
-        [ "$x" -lt $((95 + 31 * 9)) ]; then
-        i=$(((x - 95) / 31))
-        left="$(button_left "$i")"
-        if [ "$x" -le $((left + 1)) ] || [ "$x" -ge $((left + 29)) ]; then echo edge; return; fi
+    if [ "$y" -ge "$E2E_TOOLBAR_TOP" ] && [ "$y" -le "$kToolbarBottom" ] && [ "$x" -ge "$E2E_TOOLBAR_LEFT" ] &&
+        [ "$x" -lt "$(e2e_button_left "$E2E_BUTTONS")" ]; then
+        i=$(((x - E2E_TOOLBAR_LEFT) / E2E_BUTTON_WIDTH))
+        left="$(e2e_button_left "$i")"
+        if [ "$x" -le $((left + 1)) ] || [ "$x" -ge $((left + E2E_BUTTON_WIDTH - 2)) ]; then echo edge; return; fi
         case "$i" in
             "$E2E_FIND") echo find ;;
             "$E2E_MOVE") echo handle ;;
@@ -109,7 +107,8 @@ classify() {
         esac
         return
     fi
-    if [ "$y" -ge $((kToolbarTop - 2)) ] && [ "$y" -le $((kToolbarBottom + 2)) ] && [ "$x" -ge 93 ]; then
+    if [ "$y" -ge $((E2E_TOOLBAR_TOP - 2)) ] && [ "$y" -le $((kToolbarBottom + 2)) ] &&
+        [ "$x" -ge $((E2E_TOOLBAR_LEFT - 2)) ]; then
         echo edge
         return
     fi
@@ -120,123 +119,128 @@ classify() {
 }
 
 main_left=0 main_top=0
-place_is() { e2e_main_place && [ "$E2E_MAIN_LEFT $E2E_MAIN_TOP" = "$1" ]; }
-# Wholly on the screen, wherever that is.
-placed_on_screen() {
-    e2e_main_place && [ "$E2E_MAIN_LEFT" -ge 0 ] && [ "$E2E_MAIN_TOP" -ge 0 ] &&
-        [ $((E2E_MAIN_LEFT + kWidth)) -le "$E2E_SCREEN_WIDTH" ] && [ $((E2E_MAIN_TOP + kHeight)) -le "$E2E_SCREEN_HEIGHT" ]
-}
 read_main_place() {
     e2e_main_place || e2e_die "inspect.exe lost the main window; the last input: $(last_actions)"
     main_left="$E2E_MAIN_LEFT" main_top="$E2E_MAIN_TOP"
 }
+main_place() {
+    e2e_main_place && echo "$E2E_MAIN_LEFT $E2E_MAIN_TOP"
+}
+# main_window_placement: "whole on the screen", wherever that is, or where the window is if not.
+main_window_placement() {
+    e2e_main_place || return 1
+    if [ "$E2E_MAIN_LEFT" -ge 0 ] && [ "$E2E_MAIN_TOP" -ge 0 ] &&
+        [ $((E2E_MAIN_LEFT + E2E_MAIN_WIDTH)) -le "$E2E_SCREEN_WIDTH" ] &&
+        [ $((E2E_MAIN_TOP + E2E_MAIN_HEIGHT)) -le "$E2E_SCREEN_HEIGHT" ]; then
+        echo "whole on the screen"
+    else
+        echo "at ($E2E_MAIN_LEFT, $E2E_MAIN_TOP), partly off the screen"
+    fi
+}
 
-# --- Rounds -----------------------------------------------------------------------------------
+# --- Steps of a round on the main window ----------------------------------------------------------
 
-picker_open=0
-readouts="$(readouts_now)" || e2e_die "inspect.exe could not read the readouts"
-e2e_expect_eq "the readouts at start-up" "0 0 0 0 0 0 0 0" "$readouts"
+# wander: the pointer goes anywhere.
+wander() {
+    e2e_random_point
+    xdo mousemove "$point_x" "$point_y"
+}
 
-# A round on the main window, the picker closed. Clicks stay on the main window: one on the
-# desktop behind would bring that window in front of the program, which is right but ends the
-# scenario's reach. The round ends early when a click opens the picker or starts a drag.
-main_round() {
-    read_main_place
-    local actions steps x y button target expected_place="" where toolbar
-    e2e_random_below 8
-    actions=$((random_value + 2))
-    for ((steps = 0; steps < actions; steps++)); do
-        e2e_random_below 10
-        if [ "$random_value" -lt 3 ]; then
-            e2e_random_point
-            xdo mousemove "$point_x" "$point_y"
-        elif [ "$random_value" -lt 6 ]; then
-            pick_one "${kMovingKeys[@]}" "${kOtherKeys[@]}" "${kClosingKeys[@]}"
-            xdo key --delay 0 "$chosen"
+# press_any_key: any key of the lists, the closing ones too.
+press_any_key() {
+    pick_one "${kMovingKeys[@]}" "${kOtherKeys[@]}" "${kClosingKeys[@]}"
+    xdo key --delay 0 "$chosen"
+}
+
+# choose_click_point: sets click_x and click_y, relative to the main window, and click_target to
+# what a click there hits. Half the points are on the toolbar, where most of what can happen is;
+# none is on a button that ends or leaves the program, nor too near a boundary to say.
+choose_click_point() {
+    local toolbar
+    e2e_random_below 2
+    toolbar="$random_value"
+    while true; do
+        if [ "$toolbar" = 1 ]; then
+            e2e_random_below $((E2E_BUTTON_WIDTH * E2E_BUTTONS))
+            click_x=$((E2E_TOOLBAR_LEFT + random_value))
+            e2e_random_below "$E2E_BUTTON_HEIGHT"
+            click_y=$((E2E_TOOLBAR_TOP + random_value))
         else
-            # Half the clicks go to the toolbar, where most of what can happen is.
-            e2e_random_below 2
-            toolbar="$random_value"
-            while true; do
-                if [ "$toolbar" = 1 ]; then
-                    e2e_random_below $((31 * 9))
-                    x=$((95 + random_value))
-                    e2e_random_below $((kToolbarBottom - kToolbarTop + 1))
-                    y=$((kToolbarTop + random_value))
-                else
-                    e2e_random_below "$kWidth"
-                    x="$random_value"
-                    e2e_random_below "$kHeight"
-                    y="$random_value"
-                fi
-                target="$(classify "$x" "$y")"
-                if [ "$target" != forbidden ] && [ "$target" != edge ]; then break; fi
-            done
-            e2e_random_below 3
-            button=$((random_value + 1))
-            case "$target" in
-                find)
-                    if [ "$button" = 1 ]; then
-                        open_picker "$x" "$y"
-                        return
-                    fi
-                    xdo mousemove $((main_left + x)) $((main_top + y)) click --delay 0 "$button"
-                    ;;
-                handle)
-                    xdo mousemove $((main_left + x)) $((main_top + y)) click --delay 0 "$button"
-                    expected_place="$main_left $main_top"
-                    place_check=(place_is "$expected_place")
-                    if [ "$button" != 1 ]; then
-                        # Only the left button's release ends the system's move loop: the window
-                        # now follows the pointer until it is dropped (left click) or put back
-                        # (Escape). Where a burst of moves leaves it is the move loop's affair
-                        # (now and then it lags behind them), so only this is checked: the window
-                        # is whole on the screen and the program still answers.
-                        e2e_random_below 3
-                        for ((where = 0; where < random_value; where++)); do
-                            e2e_random_below $((E2E_SCREEN_WIDTH - kWidth + 1))
-                            point_x=$((random_value + x))
-                            e2e_random_below $((E2E_SCREEN_HEIGHT - kHeight + 1))
-                            point_y=$((random_value + y))
-                            xdo mousemove "$point_x" "$point_y"
-                            expected_place="$((point_x - x)) $((point_y - y))"
-                        done
-                        e2e_random_below 2
-                        if [ "$random_value" = 0 ]; then
-                            xdo click --delay 0 1
-                        else
-                            xdo key --delay 0 Escape
-                            expected_place="$main_left $main_top"
-                        fi
-                        place_check=(placed_on_screen)
-                        expected_place="whole on the screen, last aimed at $expected_place"
-                    fi
-                    E2E_CHECKS=$((E2E_CHECKS + 1))
-                    if ! e2e_poll 200 "${place_check[@]}"; then
-                        e2e_fail "round $round: after a drag the main window is at ($E2E_MAIN_LEFT, $E2E_MAIN_TOP)," \
-                            "expected ($expected_place); the last input: $(last_actions)"
-                    fi
-                    return
-                    ;;
-                *)
-                    e2e_random_below 4
-                    if [ "$random_value" = 0 ]; then
-                        xdo mousemove $((main_left + x)) $((main_top + y)) click --delay 0 --repeat 2 "$button"
-                    else
-                        xdo mousemove $((main_left + x)) $((main_top + y)) click --delay 0 "$button"
-                    fi
-                    ;;
-            esac
+            e2e_random_below "$E2E_MAIN_WIDTH"
+            click_x="$random_value"
+            e2e_random_below "$E2E_MAIN_HEIGHT"
+            click_y="$random_value"
         fi
+        click_target="$(classify "$click_x" "$click_y")"
+        if [ "$click_target" != forbidden ] && [ "$click_target" != edge ]; then return; fi
     done
-    # Half the rounds go on in the picker.
+}
+
+# click_elsewhere X Y BUTTON: a click, now and then a double one, that neither picks nor drags.
+click_elsewhere() {
+    e2e_random_below 4
+    if [ "$random_value" = 0 ]; then
+        xdo mousemove $((main_left + $1)) $((main_top + $2)) click --delay 0 --repeat 2 "$3"
+    else
+        xdo mousemove $((main_left + $1)) $((main_top + $2)) click --delay 0 "$3"
+    fi
+}
+
+# drag_by_handle X Y BUTTON: a click where a press starts the window's move loop. A left click ends
+# it at once, the window where it was. After another button the window follows the pointer until
+# it is dropped (left click) or put back (Escape); where a burst of moves leaves it is the move
+# loop's affair (now and then it lags behind them), so only this is checked: the window is whole on
+# the screen and the program still answers.
+drag_by_handle() {
+    local x="$1" y="$2" button="$3" moves aimed what
+    xdo mousemove $((main_left + x)) $((main_top + y)) click --delay 0 "$button"
+    if [ "$button" = 1 ]; then
+        what="round $round: the main window after a left click on a handle at ($x, $y); the last input:"
+        e2e_check_until 2 "$what $(last_actions)" "$main_left $main_top" main_place
+        return
+    fi
+    aimed="($main_left, $main_top)"
+    e2e_random_below 3
+    moves="$random_value"
+    for ((; moves > 0; moves--)); do
+        e2e_random_below $((E2E_SCREEN_WIDTH - E2E_MAIN_WIDTH + 1))
+        point_x=$((random_value + x))
+        e2e_random_below $((E2E_SCREEN_HEIGHT - E2E_MAIN_HEIGHT + 1))
+        point_y=$((random_value + y))
+        xdo mousemove "$point_x" "$point_y"
+        aimed="($((point_x - x)), $((point_y - y)))"
+    done
     e2e_random_below 2
     if [ "$random_value" = 0 ]; then
-        e2e_random_below 27
-        x=$((95 + 2 + random_value))
-        e2e_random_below 18
-        open_picker "$x" $((kToolbarTop + 2 + random_value))
+        xdo click --delay 0 1
+    else
+        xdo key --delay 0 Escape
+        aimed="($main_left, $main_top)"
     fi
+    what="round $round: the main window, dragged with button $button and last aimed at $aimed; the last input:"
+    e2e_check_until 2 "$what $(last_actions)" "whole on the screen" main_window_placement
+}
+
+# click_main_window: a click of any button on the main window. Returns 1 when it ended the round,
+# having opened the picker or started a drag.
+click_main_window() {
+    choose_click_point
+    e2e_random_below 3
+    local button=$((random_value + 1))
+    case "$click_target" in
+        find)
+            if [ "$button" = 1 ]; then
+                open_picker "$click_x" "$click_y"
+                return 1
+            fi
+            xdo mousemove $((main_left + click_x)) $((main_top + click_y)) click --delay 0 "$button"
+            ;;
+        handle)
+            drag_by_handle "$click_x" "$click_y" "$button"
+            return 1
+            ;;
+        *) click_elsewhere "$click_x" "$click_y" "$button" ;;
+    esac
 }
 
 # open_picker X Y: a left click on "Chercher" at that window-relative point opens the picker.
@@ -244,14 +248,52 @@ open_picker() {
     # A menu opened by a key would take this click to close itself.
     xdo key --delay 0 Escape
     xdo mousemove $((main_left + $1)) $((main_top + $2)) click --delay 0 1
-    E2E_CHECKS=$((E2E_CHECKS + 1))
-    if e2e_poll 500 e2e_picker_shown; then
-        picker_open=1
-    else
-        e2e_fail "round $round: a click on \"Chercher\" did not open the picker; the last input: $(last_actions)"
+    e2e_check_until 5 "round $round: the picker after a left click on \"Chercher\"; the last input: $(last_actions)" \
+        shown e2e_picker_state
+    if [ "$E2E_LAST_CHECK" = passed ]; then picker_open=1; fi
+}
+
+# A round on the main window, the picker closed: a few steps at random. Clicks stay on the main
+# window: one on the desktop behind would bring that window in front of the program, which is right
+# but ends the scenario's reach. The round ends early when a click opens the picker or starts a
+# drag; half of the others end by opening the picker.
+main_round() {
+    read_main_place
+    local steps actions
+    e2e_random_below 8
+    actions=$((random_value + 2))
+    for ((steps = 0; steps < actions; steps++)); do
+        e2e_random_below 10
+        if [ "$random_value" -lt 3 ]; then
+            wander
+        elif [ "$random_value" -lt 6 ]; then
+            press_any_key
+        else
+            click_main_window || return 0
+        fi
+    done
+    e2e_random_below 2
+    if [ "$random_value" = 0 ]; then
+        e2e_random_below $((E2E_BUTTON_WIDTH - 4))
+        local x=$(($(e2e_button_left "$E2E_FIND") + 2 + random_value))
+        e2e_random_below $((E2E_BUTTON_HEIGHT - 4))
+        open_picker "$x" $((E2E_TOOLBAR_TOP + 2 + random_value))
     fi
 }
 
+# check_after_main_round: with the picker still closed, nothing on the main window picked, and the
+# main window has the keyboard. A menu a key may have opened is closed first.
+check_after_main_round() {
+    xdo key --delay 0 Escape
+    local shown
+    shown="$(readouts_now)" || e2e_die "inspect.exe could not read the readouts; the last input: $(last_actions)"
+    e2e_check "round $round: the readouts, the picker closed all along; the last input: $(last_actions)" \
+        "$shown" = "$readouts"
+    readouts="$shown"
+    e2e_check "round $round: the window with the keyboard" "$(e2e_foreground_title)" = Form1
+}
+
+# --- Steps of a round in the picker ---------------------------------------------------------------
 
 # settle_pointer X Y: in the open picker, puts the pointer on (X, Y) through a key: it is there
 # only once the picker has handled every key before it, so a key still queued cannot move the
@@ -269,22 +311,55 @@ settle_pointer() {
     return 1
 }
 
-# A round in the open picker: the pointer wanders and keys are pressed, then it ends with a closing
-# key, a click on the lens or a drag across the picker released on the lens.
-picker_round() {
-    local actions steps button expected="$readouts" ending
+# wander_in_picker: the pointer thrown anywhere and keys pressed, none that closes the picker.
+wander_in_picker() {
+    local steps actions
     e2e_random_below 8
     actions=$((random_value + 2))
     for ((steps = 0; steps < actions; steps++)); do
         e2e_random_below 2
         if [ "$random_value" = 0 ]; then
-            e2e_random_point
-            xdo mousemove "$point_x" "$point_y"
+            wander
         else
             pick_one "${kMovingKeys[@]}" "${kOtherKeys[@]}"
             xdo key --delay 0 "$chosen"
         fi
     done
+}
+
+# close_with_key: a key that closes the picker without picking.
+close_with_key() {
+    pick_one "${kClosingKeys[@]}"
+    xdo key --delay 0 "$chosen"
+}
+
+# click_on_lens BUTTON: a click on the lens where the pointer is picks the colour under it.
+click_on_lens() {
+    xdo click --delay 0 "$1"
+    expected="$(expected_readouts "$(e2e_pattern_colour "$point_x" "$point_y")")"
+}
+
+# drag_across_picker BUTTON: the button held while the pointer goes across the picker, released
+# on the lens: the colour under the pointer at the release is picked.
+drag_across_picker() {
+    xdo mousedown "$1"
+    e2e_random_below 3
+    local steps
+    for ((steps = 0; steps <= random_value; steps++)); do
+        e2e_random_point
+        xdo mousemove "$point_x" "$point_y"
+    done
+    xdo mouseup "$1"
+    expected="$(expected_readouts "$(e2e_pattern_colour "$point_x" "$point_y")")"
+}
+
+# A round in the open picker: the pointer wanders and keys are pressed, then it ends with a closing
+# key, a click on the lens or a drag across the picker released on the lens. Then the picker must
+# have gone and the readouts show what was picked, if anything.
+picker_round() {
+    local button ending
+    expected="$readouts"
+    wander_in_picker
     e2e_random_below 3
     ending="$random_value"
     e2e_random_below 3
@@ -292,44 +367,33 @@ picker_round() {
     e2e_random_point
     picked="$ending"
     if [ "$ending" != 0 ] && ! settle_pointer "$point_x" "$point_y"; then
-        e2e_fail "round $round: the open picker stopped moving the pointer with the keys;" \
-            "the last input: $(last_actions)"
+        e2e_check "round $round: the pointer, moved by a key in the open picker; the last input: $(last_actions)" \
+            "$(e2e_pointer)" = "$point_x $point_y"
         ending=0 picked=0
     fi
     case "$ending" in
-        0)
-            pick_one "${kClosingKeys[@]}"
-            xdo key --delay 0 "$chosen"
-            ;;
-        1)
-            xdo click --delay 0 "$button"
-            expected="$(expected_readouts "$(e2e_pattern_colour "$point_x" "$point_y")")"
-            ;;
-        2)
-            xdo mousedown "$button"
-            e2e_random_below 3
-            for ((steps = 0; steps <= random_value; steps++)); do
-                e2e_random_point
-                xdo mousemove "$point_x" "$point_y"
-            done
-            xdo mouseup "$button"
-            expected="$(expected_readouts "$(e2e_pattern_colour "$point_x" "$point_y")")"
-            ;;
+        0) close_with_key ;;
+        1) click_on_lens "$button" ;;
+        2) drag_across_picker "$button" ;;
     esac
-    if ! e2e_poll 500 e2e_picker_hidden; then
-        e2e_fail "round $round: the picker stayed open; the last input: $(last_actions)"
+    e2e_check_until 5 "round $round: the picker at the end of the round; the last input: $(last_actions)" \
+        hidden e2e_picker_state
+    if [ "$E2E_LAST_CHECK" = failed ]; then
         xdo key --delay 0 Escape
-        e2e_poll 500 e2e_picker_hidden || e2e_die "the picker does not close any more"
+        e2e_poll 500 e2e_picker_hidden || e2e_die "the picker does not close any more: got it still shown"
     fi
     picker_open=0
-    E2E_CHECKS=$((E2E_CHECKS + 1))
     local shown
     shown="$(readouts_now)" || e2e_die "inspect.exe could not read the readouts; the last input: $(last_actions)"
-    if [ "$shown" != "$expected" ]; then
-        e2e_fail "round $round: the readouts are '$shown', expected '$expected'; the last input: $(last_actions)"
-    fi
+    e2e_check "round $round: the readouts; the last input: $(last_actions)" "$shown" = "$expected"
     readouts="$shown"
 }
+
+# --- The storm ------------------------------------------------------------------------------------
+
+picker_open=0
+readouts="$(readouts_now)" || e2e_die "inspect.exe could not read the readouts"
+e2e_check "the readouts at start-up" "$readouts" = "0 0 0 0 0 0 0 0"
 
 round=0
 picker_rounds=0
@@ -344,19 +408,7 @@ while [ "$SECONDS" -lt "$storm_end" ]; do
         if [ "$picked" != 0 ]; then picks_checked=$((picks_checked + 1)); fi
     else
         main_round
-        if [ "$picker_open" = 0 ]; then
-            # Closes a menu a key may have opened, then looks: nothing on the main window picks.
-            xdo key --delay 0 Escape
-            E2E_CHECKS=$((E2E_CHECKS + 1))
-            shown="$(readouts_now)" ||
-                e2e_die "inspect.exe could not read the readouts; the last input: $(last_actions)"
-            if [ "$shown" != "$readouts" ]; then
-                e2e_fail "round $round: the readouts changed from '$readouts' to '$shown' with the picker closed;" \
-                    "the last input: $(last_actions)"
-                readouts="$shown"
-            fi
-            e2e_expect_eq "round $round: the window with the keyboard" Form1 "$(e2e_foreground_title)"
-        fi
+        if [ "$picker_open" = 0 ]; then check_after_main_round; fi
     fi
     expect_only_known_windows "$picker_open"
 done
@@ -366,19 +418,21 @@ e2e_log "hostile: $round rounds in $kStormSeconds s, $picker_rounds in the picke
 
 if [ "$picker_open" = 1 ]; then
     xdo key --delay 0 Escape
-    e2e_poll 500 e2e_picker_hidden || e2e_fail "Escape did not close the picker after the storm"
+    e2e_check_until 5 "the picker after Escape, after the storm" hidden e2e_picker_state
 fi
-e2e_expect "Tintorel is still running after the storm" kill -0 "$tintorel_pid"
+e2e_check "Tintorel after the storm" "$(e2e_process_state "$tintorel_pid")" = running
 # Answering at all, within the inspector's bounded wait, shows the program is not hung.
-e2e_expect "the main window answers after the storm" e2e_readouts "$E2E_WORK/final-readouts.txt"
+e2e_check "the main window's readouts after the storm, as inspect.exe reads them" "$(readouts_now)" = "$readouts"
 read_main_place
-timeout 10 xdotool mousemove $((main_left + $(button_left "$E2E_FIND") + 15)) $((main_top + 81)) click --delay 0 1
-e2e_poll 500 e2e_picker_shown || e2e_die "the picker did not open after the storm"
-settle_pointer 333 222 || e2e_fail "the picker did not move the pointer with a key after the storm"
+read -r find_x find_y < <(e2e_button_centre "$E2E_FIND")
+timeout 10 xdotool mousemove "$find_x" "$find_y" click --delay 0 1
+e2e_poll 500 e2e_picker_shown || e2e_die "the picker did not open after the storm: got windows $(e2e_visible_windows)"
+settle_pointer 333 222 || true
+e2e_check "the pointer, moved by a key in the picker after the storm" "$(e2e_pointer)" = "333 222"
 timeout 10 xdotool click --delay 0 1
-e2e_poll 500 e2e_picker_hidden || e2e_die "a click on the lens did not close the picker after the storm"
-e2e_expect_eq "the readouts after a pick on (333, 222) after the storm" \
-    "$(expected_readouts "$(e2e_pattern_colour 333 222)")" "$(readouts_now)"
-e2e_expect_eq "the visible windows after the storm" Form1,TestPattern "$(e2e_visible_windows)"
-e2e_expect "Tintorel is still running at the end" kill -0 "$tintorel_pid"
+e2e_check_until 5 "the picker after a click on the lens after the storm" hidden e2e_picker_state
+e2e_check "the readouts after a pick on (333, 222) after the storm" "$(readouts_now)" = \
+    "$(expected_readouts "$(e2e_pattern_colour 333 222)")"
+e2e_check "the visible windows after the storm" "$(e2e_visible_windows)" = Form1,TestPattern
+e2e_check "Tintorel at the end" "$(e2e_process_state "$tintorel_pid")" = running
 e2e_finish

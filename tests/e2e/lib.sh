@@ -22,6 +22,7 @@ E2E_SCREEN_HEIGHT=800
 E2E_FIRST_SCREEN=""
 E2E_XVFB_ARGUMENTS=()
 E2E_CHECKS=0
+E2E_LAST_CHECK=""
 E2E_FAILURES=0
 E2E_PIDS=()
 E2E_WORK=""
@@ -41,31 +42,65 @@ e2e_die() {
     exit 1
 }
 
-# e2e_expect_eq WHAT EXPECTED ACTUAL
-e2e_expect_eq() {
+# e2e_check WHAT GOT OP WANT: the one check of every scenario; counted, and when it fails printed
+# with what it got and what it wanted. OP is one of
+#   =  !=            the same text as WANT, or another
+#   <  <=  >  >=     an integer compared with WANT
+#   ±N               an integer at most N away from WANT
+# It returns 0 either way, so that the scenario goes on; E2E_LAST_CHECK says "passed" or "failed".
+e2e_check() {
     E2E_CHECKS=$((E2E_CHECKS + 1))
-    if [ "$2" != "$3" ]; then
-        e2e_fail "$1: expected '$2', got '$3'"
+    if e2e_compare "$2" "$3" "$4"; then
+        E2E_LAST_CHECK=passed
+    else
+        E2E_LAST_CHECK=failed
+        e2e_fail "$1: got '$2', want $E2E_WANTED"
     fi
 }
 
-# e2e_expect_near WHAT EXPECTED ACTUAL TOLERANCE, for integers.
-e2e_expect_near() {
-    E2E_CHECKS=$((E2E_CHECKS + 1))
-    local difference=$(($3 - $2))
-    if [ "${difference#-}" -gt "$4" ]; then
-        e2e_fail "$1: expected $2 (±$4), got $3"
-    fi
+# e2e_compare GOT OP WANT: as e2e_check compares; sets E2E_WANTED to the words for what is wanted.
+e2e_compare() {
+    local got="$1" op="$2" want="$3"
+    case "$op" in
+        =)
+            E2E_WANTED="'$want'"
+            [ "$got" = "$want" ]
+            ;;
+        '!=')
+            E2E_WANTED="anything but '$want'"
+            [ "$got" != "$want" ]
+            ;;
+        '<' | '<=' | '>' | '>=' | ±*)
+            if [ "${op:0:1}" = ± ]; then E2E_WANTED="$want ± ${op:1}"; else E2E_WANTED="$op $want"; fi
+            [[ "$got" =~ ^-?[0-9]+$ ]] || return 1
+            # Read in base 10 even with leading zeros.
+            local g=$((10#${got#-})) w=$((10#${want#-}))
+            if [ "${got:0:1}" = - ]; then g=$((-g)); fi
+            if [ "${want:0:1}" = - ]; then w=$((-w)); fi
+            case "$op" in
+                '<') ((g < w)) ;;
+                '<=') ((g <= w)) ;;
+                '>') ((g > w)) ;;
+                '>=') ((g >= w)) ;;
+                *) (((g - w) <= ${op:1} && (w - g) <= ${op:1})) ;;
+            esac
+            ;;
+        *) e2e_die "e2e_check: unknown comparison '$op'" ;;
+    esac
 }
 
-# e2e_expect WHAT COMMAND...: the command must succeed.
-e2e_expect() {
-    local what="$1"
-    shift
-    E2E_CHECKS=$((E2E_CHECKS + 1))
-    if ! "$@"; then
-        e2e_fail "$what"
-    fi
+# e2e_check_until SECONDS WHAT WANT COMMAND...: runs COMMAND until it prints WANT or the time is up,
+# then checks what it printed last; for what the program shows some time after it was asked.
+e2e_check_until() {
+    local seconds="$1" what="$2" want="$3" got
+    shift 3
+    local end=$((${EPOCHREALTIME//[!0-9]/} + seconds * 1000000))
+    while true; do
+        got="$("$@")" || true
+        if [ "$got" = "$want" ] || [ "${EPOCHREALTIME//[!0-9]/}" -ge "$end" ]; then break; fi
+        sleep 0.02
+    done
+    e2e_check "$what" "$got" = "$want"
 }
 
 e2e_require_env() {
@@ -110,6 +145,13 @@ e2e_cleanup() {
     done
     if declare -F wine_session_stop >/dev/null; then wine_session_stop; fi
     if [ -n "$E2E_WORK" ]; then
+        # What the programs said is printed when the scenario failed, for a failure seen once.
+        local log
+        if [ "$status" != 0 ]; then
+            for log in "$E2E_WORK"/*.log; do
+                if [ -s "$log" ]; then e2e_log "--- the last lines of $(basename "$log"):" "$(tail -n 15 "$log")"; fi
+            done
+        fi
         if [ "${E2E_KEEP_WORK:-}" = 1 ]; then
             e2e_log "screenshots and logs kept in $E2E_WORK"
         else
@@ -154,6 +196,11 @@ e2e_finish() {
     exit 0
 }
 
+# e2e_process_state PID: "running" while a program this scenario started runs, else "ended".
+e2e_process_state() {
+    if kill -0 "$1" 2>/dev/null; then echo running; else echo ended; fi
+}
+
 # e2e_spawn NAME COMMAND...: runs in the background, output in $E2E_WORK/NAME.log; sets E2E_LAST_PID.
 e2e_spawn() {
     e2e_spawn_in "$E2E_WORK" "$@"
@@ -195,11 +242,11 @@ e2e_stop() {
 e2e_wait_for() {
     local seconds="$1"
     shift
-    local end=$((SECONDS + seconds))
+    local end=$((${EPOCHREALTIME//[!0-9]/} + seconds * 1000000))
     while true; do
         if "$@"; then return 0; fi
-        if [ "$SECONDS" -ge "$end" ]; then return 1; fi
-        sleep 0.2
+        if [ "${EPOCHREALTIME//[!0-9]/}" -ge "$end" ]; then return 1; fi
+        sleep 0.05
     done
 }
 
@@ -249,6 +296,11 @@ e2e_x_window_hidden() {
     ! e2e_x_window_shown "$1"
 }
 
+# e2e_x_window_state TITLE: "shown" when a window so titled is mapped on X, else "hidden".
+e2e_x_window_state() {
+    if e2e_x_window_shown "$1"; then echo shown; else echo hidden; fi
+}
+
 # e2e_x_geometry TITLE: "left top width height" of the X window of the first window so titled.
 e2e_x_geometry() {
     timeout 10 xwininfo -id "$(e2e_x_windows "$1" | head -n 1)" |
@@ -256,9 +308,20 @@ e2e_x_geometry() {
                  /Width/ { w = $2 } /Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }'
 }
 
+# e2e_pointer: "x y", where the pointer is.
+e2e_pointer() {
+    timeout 5 xdotool getmouselocation | awk '{ sub("x:", "", $1); sub("y:", "", $2); print $1, $2 }'
+}
+
 # e2e_pointer_is X Y: the pointer is on (X, Y).
 e2e_pointer_is() {
-    [ "$(timeout 5 xdotool getmouselocation | awk '{ sub("x:", "", $1); sub("y:", "", $2); print $1, $2 }')" = "$1 $2" ]
+    [ "$(e2e_pointer)" = "$1 $2" ]
+}
+
+# e2e_x_clipboard: what X programs paste, with line breaks shown as \n and \r so that none added
+# to a text goes unseen.
+e2e_x_clipboard() {
+    timeout 5 xclip -o -selection clipboard 2>/dev/null | sed -z 's/\r/\\r/g; s/\n/\\n/g'
 }
 
 # e2e_x_clipboard_is TEXT: what X programs paste is exactly TEXT, byte for byte (no line break
@@ -290,7 +353,7 @@ e2e_screenshot() {
     timeout 30 convert "$png" -depth 8 "rgb:$E2E_WORK/$1.rgb"
     local expected=$((E2E_SCREEN_WIDTH * E2E_SCREEN_HEIGHT * 3)) size
     size="$(stat -c %s "$E2E_WORK/$1.rgb")"
-    if [ "$size" -ne "$expected" ]; then e2e_die "screenshot $1 has $size bytes, not $expected"; fi
+    if [ "$size" -ne "$expected" ]; then e2e_die "screenshot $1: got $size bytes, want $expected"; fi
 }
 
 # e2e_pixel NAME X Y: "R G B" of one screen pixel of screenshot NAME.
@@ -318,34 +381,52 @@ e2e_crop() {
     timeout 30 convert "$E2E_WORK/$1.png" -crop "$4x$5+$2+$3" +repage "$6"
 }
 
-# e2e_screen_settles NAME X Y WIDTH HEIGHT: takes screenshots until the rectangle stays the same
-# between two of them (the program has finished painting), leaving the last as NAME.
+# e2e_screen_settles WHAT NAME X Y WIDTH HEIGHT [COMMAND...]: takes screenshots until the rectangle
+# stays the same between two of them taken 0.3 s apart, and COMMAND (given the screenshot's name)
+# succeeds on the last: the program has finished painting what it was asked to. The last is left as
+# NAME. A check: WHAT is what is on the screen there.
 e2e_screen_settles() {
-    local name="$1" previous="" current tries=0
+    local what="$1" name="$2" x="$3" y="$4" w="$5" h="$6" previous="" current tries=0 got="still changing"
+    shift 6
     while [ "$tries" -lt 50 ]; do
-        sleep 0.3
         e2e_screenshot "$name"
-        current="$(e2e_region "$name" "$2" "$3" "$4" "$5" | md5sum)"
-        if [ "$current" = "$previous" ]; then return 0; fi
+        current="$(e2e_region "$name" "$x" "$y" "$w" "$h" | md5sum)"
+        if [ "$current" = "$previous" ]; then
+            got="settled but not as expected"
+            if [ "$#" -eq 0 ] || "$@" "$name"; then
+                got=settled
+                break
+            fi
+        fi
         previous="$current"
         tries=$((tries + 1))
+        sleep 0.3
     done
-    return 1
+    e2e_check "$what, after $((tries + 1)) screenshots" "$got" = settled
 }
 
-# The test pattern's colour at a screen point, computed here independently of the fixture.
+# The test pattern's colour rule, written here once, independently of the fixture that paints it:
+# awk functions for every awk program that needs the pattern (put "$E2E_PATTERN_AWK" before the
+# program's own text). Each pixel has its own colour: red is x, green y, each modulo 256, and blue
+# holds the bits of both above those.
+readonly E2E_PATTERN_AWK='
+    function pattern_red(x, y) { return x % 256 }
+    function pattern_green(x, y) { return y % 256 }
+    function pattern_blue(x, y) { return int(x / 256) % 16 + int(y / 256) % 16 * 16 }
+    function pattern_colour(x, y) { return pattern_red(x, y) " " pattern_green(x, y) " " pattern_blue(x, y) }'
+
+# e2e_pattern_colour X Y: "R G B" of the test pattern at that screen point.
 e2e_pattern_colour() {
-    echo "$(($1 & 255)) $(($2 & 255)) $(((($1 >> 8) & 15) | ((($2 >> 8) & 15) << 4)))"
+    awk -v x="$1" -v y="$2" "$E2E_PATTERN_AWK"' BEGIN { print pattern_colour(x, y) }'
 }
 
 # e2e_write_pattern FILE: the whole test pattern, byte for byte as a raw RGB screenshot reads it.
 e2e_write_pattern() {
-    LC_ALL=C awk -v w="$E2E_SCREEN_WIDTH" -v h="$E2E_SCREEN_HEIGHT" 'BEGIN {
+    LC_ALL=C awk -v w="$E2E_SCREEN_WIDTH" -v h="$E2E_SCREEN_HEIGHT" "$E2E_PATTERN_AWK"' BEGIN {
         for (i = 0; i < 256; i++) c[i] = sprintf("%c", i)
         for (y = 0; y < h; y++) {
             row = ""
-            for (x = 0; x < w; x++)
-                row = row c[x % 256] c[y % 256] c[int(x / 256) % 16 + (int(y / 256) % 16) * 16]
+            for (x = 0; x < w; x++) row = row c[pattern_red(x, y)] c[pattern_green(x, y)] c[pattern_blue(x, y)]
             printf "%s", row
         }
     }' >"$1"
@@ -360,12 +441,20 @@ e2e_write_solid() {
     }' >"$1"
 }
 
+# e2e_corners NAME: "R G B, R G B", the top-left and bottom-right pixels of screenshot NAME.
+e2e_corners() {
+    echo "$(e2e_pixel "$1" 0 0), $(e2e_pixel "$1" $((E2E_SCREEN_WIDTH - 1)) $((E2E_SCREEN_HEIGHT - 1)))"
+}
+
+# e2e_screen_corners: the same of a new screenshot.
+e2e_screen_corners() {
+    e2e_screenshot corners && e2e_corners corners
+}
+
 # e2e_corners_show NAME "R G B" "R G B": a new screenshot whose top-left and bottom-right pixels
 # have these colours.
 e2e_corners_show() {
-    e2e_screenshot "$1" &&
-        [ "$(e2e_pixel "$1" 0 0)" = "$2" ] &&
-        [ "$(e2e_pixel "$1" $((E2E_SCREEN_WIDTH - 1)) $((E2E_SCREEN_HEIGHT - 1)))" = "$3" ]
+    e2e_screenshot "$1" && [ "$(e2e_corners "$1")" = "$2, $3" ]
 }
 
 # e2e_start_pattern [--solid RRGGBB]: shows the known desktop and waits until it is painted;
@@ -384,8 +473,7 @@ e2e_start_pattern() {
     E2E_PATTERN_PID="$E2E_LAST_PID"
     e2e_wait_for 30 e2e_x_window_shown TestPattern || e2e_die "the test pattern window did not appear"
     e2e_wait_for 20 e2e_corners_show pattern-wait "$first" "$second" ||
-        e2e_die "the test pattern was not painted: corners $(e2e_pixel pattern-wait 0 0) and" \
-            "$(e2e_pixel pattern-wait $((E2E_SCREEN_WIDTH - 1)) $((E2E_SCREEN_HEIGHT - 1))), expected $first and $second"
+        e2e_die "the test pattern was not painted: got corners $(e2e_corners pattern-wait), want $first, $second"
 }
 
 # e2e_repaint_pattern RRGGBB: the desktop shown turns that flat colour where it stands, behind
@@ -395,7 +483,8 @@ e2e_repaint_pattern() {
     colour="$(printf '%d %d %d' "0x${1:0:2}" "0x${1:2:2}" "0x${1:4:2}")"
     timeout 30 wine "$TEST_PATTERN_EXE" --repaint "$1" >>"$E2E_WORK/test_pattern-repaint.log" 2>&1 ||
         e2e_die "no pattern window took the new colour $1"
-    e2e_wait_for 20 e2e_corners_show pattern-wait "$colour" "$colour" || e2e_die "the desktop did not turn $1"
+    e2e_wait_for 20 e2e_corners_show pattern-wait "$colour" "$colour" ||
+        e2e_die "the desktop did not turn $1: got corners $(e2e_corners pattern-wait), want $colour, $colour"
 }
 
 # e2e_start_tintorel [DIRECTORY]: starts the program, in that working directory or the scenario's,
@@ -408,13 +497,23 @@ e2e_start_tintorel() {
 }
 
 # --- The main window and the picker ---------------------------------------------------------------
-# Places are relative to the main window's top-left corner; the window can be dragged, so it is
-# looked up again each time.
+# The main window as it is laid out at 96 dpi, written here once. Places are relative to its
+# top-left corner; the window can be dragged, so it is looked up again each time.
 
-# The toolbar's buttons, left to right, 31 × 22 each from (95, 70).
+# shellcheck disable=SC2034 # for the scenarios
+readonly E2E_MAIN_WIDTH=375 E2E_MAIN_HEIGHT=99
+# The toolbar: nine buttons in a row, each E2E_BUTTON_WIDTH × E2E_BUTTON_HEIGHT, the first at
+# (E2E_TOOLBAR_LEFT, E2E_TOOLBAR_TOP); button i starts at E2E_TOOLBAR_LEFT + E2E_BUTTON_WIDTH × i.
+# shellcheck disable=SC2034 # for the scenarios
+readonly E2E_TOOLBAR_LEFT=95 E2E_TOOLBAR_TOP=70 E2E_BUTTON_WIDTH=31 E2E_BUTTON_HEIGHT=22 E2E_BUTTONS=9
 # shellcheck disable=SC2034 # for the scenarios
 readonly E2E_FIND=0 E2E_COPY_RGB=1 E2E_COPY_HTML=2 E2E_COPY_HEXA=3 E2E_COPY_LITERALS=4 E2E_HELP=5 \
     E2E_MOVE=6 E2E_WEB_SITE=7 E2E_QUIT=8
+
+# e2e_button_left INDEX: where a toolbar button starts, relative to the main window.
+e2e_button_left() {
+    echo $((E2E_TOOLBAR_LEFT + E2E_BUTTON_WIDTH * $1))
+}
 
 # The readout panels: name, x, y, width, height.
 readonly E2E_READOUTS='PR 149 17 28 17
@@ -438,7 +537,8 @@ e2e_main_place() {
 # e2e_button_centre INDEX: "x y" on the screen of a toolbar button's middle.
 e2e_button_centre() {
     e2e_main_place || return 1
-    echo $((E2E_MAIN_LEFT + 95 + 31 * $1 + 15)) $((E2E_MAIN_TOP + 81))
+    echo $((E2E_MAIN_LEFT + $(e2e_button_left "$1") + E2E_BUTTON_WIDTH / 2)) \
+        $((E2E_MAIN_TOP + E2E_TOOLBAR_TOP + E2E_BUTTON_HEIGHT / 2))
 }
 
 # e2e_click_button INDEX: a left click on a toolbar button.
@@ -480,6 +580,7 @@ e2e_visible_windows() {
 
 e2e_picker_shown() { e2e_x_window_shown Form2; }
 e2e_picker_hidden() { ! e2e_x_window_shown Form2; }
+e2e_picker_state() { e2e_x_window_state Form2; }
 
 # e2e_open_picker: clicks "Chercher" and waits for the picker; says why not if it does not open.
 e2e_open_picker() {
@@ -503,11 +604,12 @@ e2e_lens_mismatches() {
     if [ "$right" -gt "$E2E_SCREEN_WIDTH" ]; then right="$E2E_SCREEN_WIDTH"; fi
     if [ "$bottom" -gt "$E2E_SCREEN_HEIGHT" ]; then bottom="$E2E_SCREEN_HEIGHT"; fi
     e2e_region "$1" "$left" "$top" $((right - left)) $((bottom - top)) |
-        awk -v px="$px" -v py="$py" -v solid="$solid" -v w="$E2E_SCREEN_WIDTH" -v h="$E2E_SCREEN_HEIGHT" '
+        awk -v px="$px" -v py="$py" -v solid="$solid" -v w="$E2E_SCREEN_WIDTH" -v h="$E2E_SCREEN_HEIGHT" \
+            "$E2E_PATTERN_AWK"'
         function snapshot(x, y) {
             if (x < 0 || y < 0 || x >= w || y >= h) return "0 0 0"
             if (solid != "") return solid
-            return (x % 256) " " (y % 256) " " (int(x / 256) % 16 + (int(y / 256) % 16) * 16)
+            return pattern_colour(x, y)
         }
         function inverse(colour, c) {
             split(colour, c, " ")
@@ -555,20 +657,25 @@ e2e_picker_shows() {
     [ ! -s "$E2E_WORK/$1.why" ]
 }
 
+# e2e_check_picker_shows SHOT X Y SNAPSHOT.rgb [R G B]: a check that the screen comes to show the
+# picker with the lens on pointer (X, Y) over the snapshot, as e2e_picker_shows says; what differs
+# is printed. E2E_LAST_CHECK tells how it went.
+e2e_check_picker_shows() {
+    e2e_wait_for 10 e2e_picker_shows "$@" || true
+    e2e_check "the screen with the picker open and the pointer on ($2, $3), what differs" \
+        "$(paste -sd';' "$E2E_WORK/$1.why")" = ""
+}
+
 # e2e_pick X Y BUTTON SNAPSHOT.rgb [R G B]: in the open picker, puts the pointer on (X, Y), waits
 # until the lens is drawn there, clicks with that mouse button, and waits until the picker has
-# gone. Returns 1, with the reason logged, if it could not.
+# gone; both are checks. Returns 1 if either failed.
 e2e_pick() {
     local x="$1" y="$2" button="$3"
     shift 3
     e2e_pointer_to "$x" "$y"
-    if ! e2e_wait_for 10 e2e_picker_shows pick-lens "$x" "$y" "$@"; then
-        e2e_log "the lens never showed right on ($x, $y): $(paste -sd';' "$E2E_WORK/pick-lens.why")"
-        return 1
-    fi
+    e2e_check_picker_shows pick-lens "$x" "$y" "$@"
+    if [ "$E2E_LAST_CHECK" = failed ]; then return 1; fi
     timeout 10 xdotool click "$button"
-    if ! e2e_wait_for 10 e2e_picker_hidden; then
-        e2e_log "the picker stayed open after a click with button $button on the lens at ($x, $y)"
-        return 1
-    fi
+    e2e_check_until 10 "the picker after a click with button $button on the lens at ($x, $y)" hidden e2e_picker_state
+    [ "$E2E_LAST_CHECK" = passed ]
 }

@@ -32,13 +32,13 @@ e2e_begin TINTOREL_EXE TEST_PATTERN_EXE INSPECT_EXE DISPLAY_INFO_EXE COLOUR_BLOC
 timeout 30 wine "$DISPLAY_INFO_EXE" >"$E2E_WORK/display.txt" 2>>"$E2E_WORK/display_info.log" ||
     e2e_die "display_info.exe failed"
 e2e_log "monitors: Wine reports $(paste -sd';' "$E2E_WORK/display.txt")"
-e2e_expect_eq "the monitors Wine reports: left top right bottom primary" \
-    "0 0 $kPrimaryWidth $kPrimaryHeight 1,0 0 $E2E_SCREEN_WIDTH $E2E_SCREEN_HEIGHT 0" \
-    "$(awk -F'\t' '$1 == "monitor" { print $2, $3, $4, $5, $6 }' "$E2E_WORK/display.txt" | paste -sd,)"
-e2e_expect_eq "the primary screen's size and the virtual screen, as Wine reports them" \
-    "$kPrimaryWidth $kPrimaryHeight; 0 0 $E2E_SCREEN_WIDTH $E2E_SCREEN_HEIGHT" \
+e2e_check "the monitors Wine reports: left top right bottom primary" \
+    "$(awk -F'\t' '$1 == "monitor" { print $2, $3, $4, $5, $6 }' "$E2E_WORK/display.txt" | paste -sd,)" = \
+    "0 0 $kPrimaryWidth $kPrimaryHeight 1,0 0 $E2E_SCREEN_WIDTH $E2E_SCREEN_HEIGHT 0"
+e2e_check "the primary screen's size and the virtual screen, as Wine reports them" \
     "$(awk -F'\t' '$1 == "screen" { s = $2 " " $3 } $1 == "virtual-screen" { v = $2 " " $3 " " $4 " " $5 }
-        END { print s "; " v }' "$E2E_WORK/display.txt")"
+        END { print s "; " v }' "$E2E_WORK/display.txt")" = \
+    "$kPrimaryWidth $kPrimaryHeight; 0 0 $E2E_SCREEN_WIDTH $E2E_SCREEN_HEIGHT"
 if [ "$E2E_FAILURES" -gt 0 ]; then e2e_die "Wine does not see the two monitors this scenario is about"; fi
 
 # --- The desktop: the pattern on the primary screen, a flat colour on the second one only ------
@@ -61,18 +61,18 @@ e2e_wait_for 30 desktop_shows || e2e_die "the pattern and the second monitor's c
 
 e2e_start_tintorel
 e2e_main_place || e2e_die "inspect.exe lost the main window"
-e2e_expect_near "the main window's left, centred on the primary screen" $(((kPrimaryWidth - 375) / 2)) \
-    "$E2E_MAIN_LEFT" 1
-e2e_expect_near "the main window's top, centred on the primary screen" $(((kPrimaryHeight - 99) / 2)) "$E2E_MAIN_TOP" 1
+e2e_check "the main window's left, centred on the primary screen" "$E2E_MAIN_LEFT" ±1 \
+    $(((kPrimaryWidth - E2E_MAIN_WIDTH) / 2))
+e2e_check "the main window's top, centred on the primary screen" "$E2E_MAIN_TOP" ±1 \
+    $(((kPrimaryHeight - E2E_MAIN_HEIGHT) / 2))
 
 # --- The picker -----------------------------------------------------------------------------
 
 e2e_open_picker || e2e_die "the picker did not open"
-e2e_expect_eq "the picker: depth, class, title, rectangle, client size, visibility" \
-    "0 TForm2 Form2 0 0 $kPrimaryWidth $kPrimaryHeight $kPrimaryWidth $kPrimaryHeight 1" \
-    "$(e2e_inspect Form2 | head -n 1 | tr '\t' ' ')"
-e2e_expect_eq "the picker's X window: place and size" "0 0 $kPrimaryWidth $kPrimaryHeight" \
-    "$(e2e_x_geometry Form2)"
+e2e_check "the picker: depth, class, title, rectangle, client size, visibility" \
+    "$(e2e_inspect Form2 | head -n 1 | tr '\t' ' ')" = \
+    "0 TForm2 Form2 0 0 $kPrimaryWidth $kPrimaryHeight $kPrimaryWidth $kPrimaryHeight 1"
+e2e_check "the picker's X window: place and size" "$(e2e_x_geometry Form2)" = "0 0 $kPrimaryWidth $kPrimaryHeight"
 
 # The screen with the lens on (500, 300): the primary shows the snapshot, the pattern, pixel for
 # pixel away from the lens; the second monitor's own strips still show their colour.
@@ -80,26 +80,25 @@ e2e_pointer_to 500 300
 picker_screen_right() {
     e2e_screenshot picker
     e2e_region picker 0 0 "$E2E_SCREEN_WIDTH" "$E2E_SCREEN_HEIGHT" |
-        awk -v pw="$kPrimaryWidth" -v ph="$kPrimaryHeight" -v second="$kSecondOnlyColour" '
+        awk -v pw="$kPrimaryWidth" -v ph="$kPrimaryHeight" -v second="$kSecondOnlyColour" "$E2E_PATTERN_AWK"'
             {
                 x = $1; y = $2; got = $3 " " $4 " " $5
                 if (x >= pw || y >= ph) want = second
                 else if (x >= 500 - 32 && x < 500 + 32 && y >= 300 - 32 && y < 300 + 32) next
-                else want = (x % 256) " " (y % 256) " " (int(x / 256) % 16 + (int(y / 256) % 16) * 16)
+                else want = pattern_colour(x, y)
                 if (got != want && ++wrong <= 3) printf "(%d, %d): %s, expected %s\n", x, y, got, want
             }
             END { if (wrong > 3) printf "%d wrong pixels in all\n", wrong }' >"$E2E_WORK/picker.why"
     [ ! -s "$E2E_WORK/picker.why" ]
 }
-if ! e2e_wait_for 10 picker_screen_right; then
-    e2e_fail "the screen with the picker open: $(paste -sd';' "$E2E_WORK/picker.why")"
-fi
-E2E_CHECKS=$((E2E_CHECKS + 1))
+e2e_wait_for 10 picker_screen_right || true
+e2e_check "the screen with the picker open and the lens on (500, 300), what differs" \
+    "$(paste -sd';' "$E2E_WORK/picker.why")" = ""
 
 # expect_readouts WHAT "R G B": the readouts show that colour.
 expect_readouts() {
     e2e_readouts "$E2E_WORK/readouts.txt" || e2e_die "inspect.exe could not read the readouts"
-    e2e_expect_eq "$1" "$(expected_readouts "$2")" "$(e2e_readout_texts "$E2E_WORK/readouts.txt")"
+    e2e_check "$1" "$(e2e_readout_texts "$E2E_WORK/readouts.txt")" = "$(expected_readouts "$2")"
 }
 
 # Picks on the primary screen, its corners included.
@@ -108,8 +107,8 @@ e2e_wait_for 10 e2e_picker_hidden || e2e_die "Escape did not close the picker"
 while read -r x y button; do
     e2e_open_picker || e2e_die "the picker did not open"
     timeout 10 xdotool mousemove "$x" "$y" click --delay 0 "$button"
-    if ! e2e_wait_for 10 e2e_picker_hidden; then
-        e2e_fail "the picker stayed open after a click on the lens at ($x, $y)"
+    e2e_check_until 10 "the picker after a click on the lens at ($x, $y)" hidden e2e_picker_state
+    if [ "$E2E_LAST_CHECK" = failed ]; then
         timeout 10 xdotool key Escape
         continue
     fi
@@ -125,12 +124,13 @@ EOF
 # more than the primary screen would give the strip's colour.
 e2e_open_picker || e2e_die "the picker did not open"
 timeout 10 xdotool mousemove 900 400 mousedown 1 mousemove 1000 400 mousemove 1150 400 mouseup 1
-if e2e_wait_for 10 e2e_picker_hidden; then
+e2e_check_until 10 "the picker after a drag released at (1150, 400), on the second monitor only" hidden \
+    e2e_picker_state
+if [ "$E2E_LAST_CHECK" = passed ]; then
     expect_readouts "the readouts after a drag released at (1150, 400), on the second monitor only" "0 0 0"
 else
-    e2e_fail "the picker stayed open after a drag released at (1150, 400), on the second monitor only"
     timeout 10 xdotool key Escape
 fi
 
-e2e_expect "Tintorel is still running" kill -0 "$E2E_TINTOREL_PID"
+e2e_check "Tintorel" "$(e2e_process_state "$E2E_TINTOREL_PID")" = running
 e2e_finish

@@ -44,6 +44,24 @@ TEST(Commands, CopyCommandsPutTheShownNotationOnTheClipboard) {
     }
 }
 
+// Another program may hold the clipboard open for a moment when a copy is made, as a clipboard
+// viewer does to read what was copied before, or Wine handing the text on to X programs: the copy
+// must still land once the clipboard is let go, not be lost without a word.
+TEST(Commands, ACopyLandsOnceAnotherProgramLetsGoOfTheClipboard) {
+    ShowReadouts("0");
+    Form1->ToolButton3Click(nullptr);
+    ASSERT_EQ(ClipboardText(), "0");
+    Form1->ShowReadouts(FormatReadouts({18, 52, 86}, 640, 480));
+    {
+        ClipboardHolder holder;
+        ASSERT_TRUE(holder.Holding()) << "no other process held the clipboard";
+        Form1->ToolButton3Click(nullptr);
+    }
+    EXPECT_EQ(ClipboardText(), "#123456");
+    // The copy is the edit's own, as Wine's bridge needs to see to hand it on to X programs.
+    EXPECT_EQ(GetClipboardOwner(), Form1->Edit1->Handle());
+}
+
 // The toolbar's own click reaches the handler: a real button press through the message queue.
 TEST(Commands, PressingAToolbarButtonRunsItsHandler) {
     ShowReadouts("1");
@@ -109,6 +127,10 @@ struct ShellCall {
     std::string file, parameters;
     bool operator==(const ShellCall&) const = default;
 };
+void PrintTo(const ShellCall& c, std::ostream* out) {
+    *out << "{" << (c.owned ? "owned" : "unowned") << ", " << testing::PrintToString(c.file) << ", "
+         << testing::PrintToString(c.parameters) << "}";
+}
 std::vector<ShellCall> shellCalls;
 std::vector<long long> shellAnswers;  // one per call; success when none is left
 

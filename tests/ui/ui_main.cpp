@@ -7,6 +7,8 @@
 #include "startup.h"
 #include "ui_support.h"
 
+#include <string_view>
+
 namespace {
 
 class ProgramEnvironment : public testing::Environment {
@@ -34,6 +36,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == kHoldClipboardArgument)
+        return HoldClipboard();
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new ProgramEnvironment);
     return RUN_ALL_TESTS();

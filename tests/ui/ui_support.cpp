@@ -147,3 +147,67 @@ std::wstring WindowsPathFromEnvironment(const char* variable) {
             c = L'\\';
     return wide;
 }
+
+namespace {
+constexpr wchar_t kClipboardHeldEvent[] = L"TintorelUiTestsClipboardHeld";
+constexpr DWORD kClipboardHoldMs = 300;
+constexpr DWORD kHolderTimeoutMs = 30000;
+
+// Waits for one of the handles while answering the messages other programs send this thread: the
+// holder's own OpenClipboard asks the clipboard's owner, often one of our windows, first.
+DWORD WaitAnsweringSentMessages(const HANDLE* handles, DWORD count) {
+    const DWORD end = GetTickCount() + kHolderTimeoutMs;
+    for (;;) {
+        const DWORD now = GetTickCount();
+        if (static_cast<LONG>(end - now) <= 0)
+            return WAIT_TIMEOUT;
+        const DWORD result = MsgWaitForMultipleObjects(count, handles, FALSE, end - now, QS_SENDMESSAGE);
+        if (result != WAIT_OBJECT_0 + count)
+            return result;
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+}  // namespace
+
+ClipboardHolder::ClipboardHolder() {
+    held_ = CreateEventW(nullptr, TRUE, FALSE, kClipboardHeldEvent);
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + Widen(kHoldClipboardArgument);
+    STARTUPINFOW startupInfo{};
+    startupInfo.cb = sizeof(startupInfo);
+    PROCESS_INFORMATION process{};
+    if (held_ == nullptr || !CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                            &startupInfo, &process))
+        return;
+    CloseHandle(process.hThread);
+    process_ = process.hProcess;
+    const HANDLE waits[] = {held_, process_};
+    holding_ = WaitAnsweringSentMessages(waits, 2) == WAIT_OBJECT_0;
+}
+
+ClipboardHolder::~ClipboardHolder() {
+    if (process_ != nullptr) {
+        WaitAnsweringSentMessages(&process_, 1);
+        CloseHandle(process_);
+    }
+    if (held_ != nullptr)
+        CloseHandle(held_);
+}
+
+int HoldClipboard() {
+    HANDLE held = OpenEventW(EVENT_MODIFY_STATE, FALSE, kClipboardHeldEvent);
+    // Held for a window, as programs do: a copy for another window cannot open it meanwhile.
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (held == nullptr || window == nullptr || !OpenClipboard(window))
+        return 1;
+    // As a program about to copy: the clipboard is its own, empty, until it lets go.
+    EmptyClipboard();
+    SetEvent(held);
+    Sleep(kClipboardHoldMs);
+    CloseClipboard();
+    DestroyWindow(window);
+    CloseHandle(held);
+    return 0;
+}

@@ -76,3 +76,24 @@ std::wstring WindowsPathFromEnvironment(const char* variable);
 // Dispatches what is queued now.
 void Pump();
 std::string ClipboardText();
+
+// Another process that holds the clipboard open for a moment, as a clipboard viewer does when it
+// reads what was copied: this executable run with kHoldClipboardArgument. The constructor returns
+// once the clipboard is held (Holding() says whether it ever was), the destructor once the holder
+// has let go and ended.
+inline constexpr char kHoldClipboardArgument[] = "--hold-clipboard";
+class ClipboardHolder {
+public:
+    ClipboardHolder();
+    ~ClipboardHolder();
+    ClipboardHolder(const ClipboardHolder&) = delete;
+    ClipboardHolder& operator=(const ClipboardHolder&) = delete;
+    bool Holding() const { return holding_; }
+
+private:
+    HANDLE held_ = nullptr;
+    HANDLE process_ = nullptr;
+    bool holding_ = false;
+};
+// The holder's own part, run instead of the tests when the command line asks for it.
+int HoldClipboard();
