@@ -90,12 +90,12 @@ at_scale() {
     # area, centred with the odd pixel to the right and below.
     local want_width want_height
     want_width="$(length "$dpi" 375)" want_height="$(length "$dpi" 99)"
-    e2e_expect_eq "the main window's size $what" "$want_width $want_height" "$width $height"
-    e2e_expect_eq "the main window's client area $what, the whole window" "$want_width $want_height" \
-        "$client_width $client_height"
-    e2e_expect_eq "the main window's place $what, centred" \
-        "$(((E2E_SCREEN_WIDTH - want_width) / 2)) $(((E2E_SCREEN_HEIGHT - want_height) / 2))" "$left $top"
-    e2e_expect_eq "the X window's place and size $what" "$left $top $width $height" "$(e2e_x_geometry Form1)"
+    e2e_check "the main window's size $what" "$width $height" = "$want_width $want_height"
+    e2e_check "the main window's client area $what, the whole window" "$client_width $client_height" \
+        = "$want_width $want_height"
+    e2e_check "the main window's place $what, centred" "$left $top" \
+        = "$(((E2E_SCREEN_WIDTH - want_width) / 2)) $(((E2E_SCREEN_HEIGHT - want_height) / 2))"
+    e2e_check "the X window's place and size $what" "$(e2e_x_geometry Form1)" = "$left $top $width $height"
     e2e_log "main window $what: $width × $height at ($left, $top)"
 
     # Every window in it at its scaled place and size, to the pixel.
@@ -105,22 +105,24 @@ at_scale() {
     while read -r class name x y w h; do
         local place
         place="$(length "$dpi" "$x") $(length "$dpi" "$y") $(length "$dpi" "$w") $(length "$dpi" "$h")"
-        e2e_expect_eq "$class windows at $name's place $what ($place)" 1 \
-            "$(grep -c "^$class $place\$" "$E2E_WORK/children-$dpi.txt")"
+        e2e_check "$class windows at $name's place $what ($place)" \
+            "$(grep -c "^$class $place\$" "$E2E_WORK/children-$dpi.txt")" \
+            = 1
     done <<<"$kWindows"
     local edit_place
     edit_place="$(length "$dpi" 231) $(length "$dpi" 33) $(length "$dpi" 54)"
-    e2e_expect_eq "Edit windows at Edit1's place and width $what ($edit_place)" 1 \
-        "$(grep -ci "^edit $edit_place " "$E2E_WORK/children-$dpi.txt")"
+    e2e_check "Edit windows at Edit1's place and width $what ($edit_place)" \
+        "$(grep -ci "^edit $edit_place " "$E2E_WORK/children-$dpi.txt")" \
+        = 1
     local button_width button_height toolbar_x toolbar_y
     button_width="$(toward_zero "$dpi" 31)" button_height="$(length "$dpi" 22)"
     toolbar_x="$(length "$dpi" 95)" toolbar_y="$(length "$dpi" 70)"
-    e2e_expect_eq "toolbars at ($toolbar_x, $toolbar_y), nine buttons of $button_width × $button_height $what" 1 \
-        "$(grep -c "^ToolbarWindow32 $toolbar_x $toolbar_y $((9 * button_width)) $button_height\$" \
-            "$E2E_WORK/children-$dpi.txt")"
+    e2e_check "toolbars at ($toolbar_x, $toolbar_y), nine buttons of $button_width × $button_height $what" \
+        "$(grep -c "^ToolbarWindow32 $toolbar_x $toolbar_y $((9 * button_width)) $button_height\$"             "$E2E_WORK/children-$dpi.txt")" \
+        = 1
 
     e2e_pointer_to 1 1
-    e2e_screen_settles "main-$dpi" "$left" "$top" "$width" "$height" || e2e_fail "the main window kept changing $what"
+    e2e_screen_settles "the main window $what" "main-$dpi" "$left" "$top" "$width" "$height"
     e2e_crop "main-$dpi" "$left" "$top" "$width" "$height" "$E2E_WORK/main-window-${dpi}dpi.png"
     if [ "${TINTOREL_SAVE_SCREENSHOTS:-}" = 1 ] && [ "$dpi" = 192 ]; then
         cp "$E2E_WORK/main-window-${dpi}dpi.png" "$TINTOREL_ROOT/docs/main-window-192dpi.png"
@@ -138,9 +140,9 @@ at_scale() {
     extent="$(box_in "$E2E_WORK/window-$dpi.txt" $((toolbar_x + button_width)) "$toolbar_y" "$button_width" \
         "$button_height" not "$kPanel")"
     read -r image_left image_top image_right image_bottom <<<"$extent"
-    e2e_expect_eq "the drawn extent of the \"Copie RVB\" image $what: the $percent % set's tile" \
-        "${tile_width} × ${tile_height}" \
-        "$([ "$extent" = none ] && echo none || echo "$((image_right - image_left + 1)) × $((image_bottom - image_top + 1))")"
+    e2e_check "the drawn extent of the \"Copie RVB\" image $what: the $percent % set's tile" \
+        "$([ "$extent" = none ] && echo none || echo "$((image_right - image_left + 1)) × $((image_bottom - image_top + 1))")" \
+        = "${tile_width} × ${tile_height}"
     local i difference
     for i in $(seq 0 8); do
         timeout 30 convert "$strip" -crop "${tile_width}x${tile_height}+$((tile_width * i))+0" +repage \
@@ -149,7 +151,7 @@ at_scale() {
             "$button_height" "$E2E_WORK/button-$dpi-$i.png"
         difference="$(timeout 30 compare -metric AE -subimage-search "$E2E_WORK/button-$dpi-$i.png" \
             "$E2E_WORK/image-$dpi-$i.png" null: 2>&1 | awk 'NR == 1 { print ($1 ~ /^[0-9]+$/) ? $1 : $0 }')" || true
-        e2e_expect_eq "pixels of image $i of the $percent % set that differ from button $((i + 1)) $what" 0 "$difference"
+        e2e_check "pixels of image $i of the $percent % set that differ from button $((i + 1)) $what" "$difference" = 0
     done
 
     # Two picks: one on the pattern, whose colour tells the exact pixel, one on the white square,
@@ -161,26 +163,24 @@ at_scale() {
         read -r x y button <<<"$pick"
         timeout 10 xdotool mousemove "$find_x" "$find_y" click 1
         e2e_wait_for 10 e2e_picker_shown || e2e_die "no picker after a click on \"Chercher\" $what"
-        E2E_CHECKS=$((E2E_CHECKS + 1))
         if [ "$x $y" = "$kWhitePick" ]; then
             colour="$kWhite"
-            e2e_pick "$x" "$y" "$button" "$desktop" 255 255 255 || e2e_fail "the pick on ($x, $y) $what"
+            e2e_pick "$x" "$y" "$button" "$desktop" 255 255 255 || continue
         else
             colour="$(e2e_pattern_colour "$x" "$y")"
-            e2e_pick "$x" "$y" "$button" "$desktop" || e2e_fail "the pick on ($x, $y) with button $button $what"
+            e2e_pick "$x" "$y" "$button" "$desktop" || continue
         fi
         # Kept beside the others, to look at with E2E_KEEP_WORK=1.
         cp "$E2E_WORK/pick-lens.png" "$E2E_WORK/lens-$dpi-$x-$y.png"
-        e2e_expect_eq "the readouts after a pick on ($x, $y) $what" "$(expected_readouts "$colour")" \
-            "$(scaled_readouts "$dpi" "$left" "$top")"
+        e2e_check "the readouts after a pick on ($x, $y) $what" "$(scaled_readouts "$dpi" "$left" "$top")" \
+            = "$(expected_readouts "$colour")"
     done
     e2e_pointer_to 1 1
 
     # Every readout of the widest pick whole: white text inside its sunken panel, off the panel's
     # left edge (it is right-aligned, so a text too wide would be cut there) and between the top
     # bevel and what covers the panel's bottom (the panel below it in the column, or its bevel).
-    e2e_screen_settles "picked-$dpi" "$left" "$top" "$width" "$height" ||
-        e2e_fail "the main window kept changing after the picks $what"
+    e2e_screen_settles "the main window after the picks $what" "picked-$dpi" "$left" "$top" "$width" "$height"
     e2e_region "picked-$dpi" "$left" "$top" "$width" "$height" |
         awk -v l="$left" -v t="$top" '{ print $1 - l, $2 - t, $3, $4, $5 }' >"$E2E_WORK/picked-$dpi.txt"
     local bottom x2 y2 box inside
@@ -194,8 +194,8 @@ at_scale() {
         x="$(length "$dpi" "$x")" y="$(length "$dpi" "$y")" w="$(length "$dpi" "$w")"
         box="$(box_in "$E2E_WORK/picked-$dpi.txt" $((x + 1)) $((y + 1)) $((w - 2)) $((bottom - y - 1)) is "$kWhite")"
         inside="($((x + 2)), $((y + 2))) to ($((x + w - 2)), $((bottom - 2)))"
-        e2e_expect "$name's text whole $what: white $box within $inside" \
-            text_within "$box" $((x + 2)) $((y + 2)) $((x + w - 2)) $((bottom - 2))
+        e2e_check "$name's text $what, white $box inside $inside" \
+            "$(within_or_not "$box" $((x + 2)) $((y + 2)) $((x + w - 2)) $((bottom - 2)))" = within
     done <<<"$E2E_READOUTS"
     # The coordinates of that pick, "1225" and "65", in their fixed boxes: the slash beside the
     # first box is left out, and neither reaches its box's right edge, where a cut text would end.
@@ -204,25 +204,31 @@ at_scale() {
         $(($(length "$dpi" 327) - $(length "$dpi" 295))) "$(length "$dpi" 12)" is "$kWhite")"
     l2_box="$(box_in "$E2E_WORK/picked-$dpi.txt" "$(length "$dpi" 337)" "$(length "$dpi" 13)" \
         "$(length "$dpi" 33)" "$(length "$dpi" 12)" is "$kWhite")"
-    e2e_expect "the horizontal coordinate whole $what: white $l_box, before column $(($(length "$dpi" 327) - 1))" \
-        text_within "$l_box" "$(length "$dpi" 295)" "$(length "$dpi" 13)" $(($(length "$dpi" 327) - 2)) \
-        $(($(length "$dpi" 13) + $(length "$dpi" 12) - 1))
-    e2e_expect "the vertical coordinate whole $what: white $l2_box, before column $(($(length "$dpi" 337) + $(length "$dpi" 33) - 1))" \
-        text_within "$l2_box" "$(length "$dpi" 337)" "$(length "$dpi" 13)" \
-        $(($(length "$dpi" 337) + $(length "$dpi" 33) - 2)) $(($(length "$dpi" 13) + $(length "$dpi" 12) - 1))
+    e2e_check "the horizontal coordinate $what, white $l_box before column $(($(length "$dpi" 327) - 1))" \
+        "$(within_or_not "$l_box" "$(length "$dpi" 295)" "$(length "$dpi" 13)" $(($(length "$dpi" 327) - 2)) \
+        $(($(length "$dpi" 13) + $(length "$dpi" 12) - 1)))" = within
+    e2e_check "the vertical coordinate $what, white $l2_box before column $(($(length "$dpi" 337) + $(length "$dpi" 33) - 1))" \
+        "$(within_or_not "$l2_box" "$(length "$dpi" 337)" "$(length "$dpi" 13)" \
+            $(($(length "$dpi" 337) + $(length "$dpi" 33) - 2)) $(($(length "$dpi" 13) + $(length "$dpi" 12) - 1)))" = within
 
-    e2e_expect "Tintorel is still running $what" kill -0 "$E2E_TINTOREL_PID"
+    e2e_check "Tintorel $what" "$(e2e_process_state "$E2E_TINTOREL_PID")" = running
     e2e_stop "$E2E_TINTOREL_PID"
     e2e_wait_for 10 e2e_x_window_hidden Form1 || e2e_die "the main window stayed after the program was ended $what"
 }
 
-# text_within "LEFT TOP RIGHT BOTTOM" MIN_LEFT MIN_TOP MAX_RIGHT MAX_BOTTOM: there is text, and it lies
-# within those bounds.
-text_within() {
+# within_or_not "LEFT TOP RIGHT BOTTOM" MIN_LEFT MIN_TOP MAX_RIGHT MAX_BOTTOM: "within" when there is
+# text and it lies inside those bounds, else "outside" (or "none" when there is no text at all).
+within_or_not() {
     local text_left text_top text_right text_bottom
     read -r text_left text_top text_right text_bottom <<<"$1"
-    [ "$text_left" != none ] && [ "$text_left" -ge "$2" ] && [ "$text_top" -ge "$3" ] &&
-        [ "$text_right" -le "$4" ] && [ "$text_bottom" -le "$5" ]
+    if [ "$text_left" = none ]; then
+        echo none
+    elif [ "$text_left" -ge "$2" ] && [ "$text_top" -ge "$3" ] && [ "$text_right" -le "$4" ] &&
+        [ "$text_bottom" -le "$5" ]; then
+        echo within
+    else
+        echo outside
+    fi
 }
 
 # scaled_readouts DPI LEFT TOP: the eight readouts, PR to PC2, found at their places at that scale.

@@ -38,33 +38,33 @@ decoded_line() {
 
 e2e_click_button "$E2E_HELP"
 e2e_wait_window Tintorel 20 || e2e_die "no help box after a click on \"Aide\"; visible windows: $(e2e_visible_windows)"
-e2e_expect_eq "addresses handed to xdg-open while the help box is open" 0 "$(recorded_lines)"
+e2e_check "addresses handed to xdg-open while the help box is open" "$(recorded_lines)" = 0
 e2e_window_tree Tintorel "$E2E_WORK/help-box.txt"
 read -r ok_x ok_y < <(awk -F'\t' '$2 == "Button" && $3 == "OK" { print int($4 + $6 / 2), int($5 + $7 / 2) }' \
     "$E2E_WORK/help-box.txt") || e2e_die "no OK button in the help box: $(cat "$E2E_WORK/help-box.txt")"
 timeout 10 xdotool mousemove "$ok_x" "$ok_y" click 1
-e2e_expect "the help box 10 s after a click on its OK: wanted closed, got still shown" \
-    e2e_wait_for 10 e2e_x_window_hidden Tintorel
+e2e_check_until 10 "the help box after a click on its OK" hidden e2e_x_window_state Tintorel
 
 e2e_wait_for 30 has_recorded 1 || true
-e2e_expect_eq "xdg-open starts within 30 s of closing the help box" 1 "$(recorded_lines)"
-e2e_expect_eq "the help page handed to xdg-open" "file://$install_dir/Tintorel.html" "$(decoded_line 1)"
+e2e_check "xdg-open starts within 30 s of closing the help box" "$(recorded_lines)" = 1
+e2e_check "the help page handed to xdg-open" "$(decoded_line 1)" = "file://$install_dir/Tintorel.html"
 page="$(decoded_line 1)"
 page="${page#file://}"
-e2e_expect_eq "the file xdg-open was given, compared with resources/Tintorel.html" same \
-    "$(if cmp -s "$page" "$TINTOREL_ROOT/resources/Tintorel.html"; then echo same; else echo "different or missing: '$page'"; fi)"
+e2e_check "the file xdg-open was given, compared with resources/Tintorel.html" \
+    "$(if cmp -s "$page" "$TINTOREL_ROOT/resources/Tintorel.html"; then echo same; else echo "different or missing: '$page'"; fi)" \
+    = same
 # Neither a failure box nor Wine's own browser.
-e2e_expect_eq "the visible windows after the help" Form1 "$(e2e_visible_windows)"
+e2e_check "the visible windows after the help" "$(e2e_visible_windows)" = Form1
 
 e2e_click_button "$E2E_WEB_SITE"
 e2e_wait_for 30 has_recorded 2 || true
-e2e_expect_eq "xdg-open starts, the help's and then within 30 s the web site's" 2 "$(recorded_lines)"
-e2e_expect_eq "the address handed to xdg-open by \"Site Internet\"" "https://www.tintorel.fr/" "$(sed -n 2p "$record")"
-e2e_expect_eq "the visible windows after \"Site Internet\"" Form1 "$(e2e_visible_windows)"
+e2e_check "xdg-open starts, the help's and then within 30 s the web site's" "$(recorded_lines)" = 2
+e2e_check "the address handed to xdg-open by \"Site Internet\"" "$(sed -n 2p "$record")" = "https://www.tintorel.fr/"
+e2e_check "the visible windows after \"Site Internet\"" "$(e2e_visible_windows)" = Form1
 
 e2e_click_button "$E2E_QUIT"
 status=0
 e2e_wait_exit "$E2E_TINTOREL_PID" 20 || status=$?
-e2e_expect_eq "Tintorel's exit status after \"Quitter\"" 0 "$status"
-e2e_expect_eq "xdg-open starts in all, once the program has ended" 2 "$(recorded_lines)"
+e2e_check "Tintorel's exit status after \"Quitter\"" "$status" = 0
+e2e_check "xdg-open starts in all, once the program has ended" "$(recorded_lines)" = 2
 e2e_finish
