@@ -186,19 +186,27 @@ click_elsewhere() {
     fi
 }
 
+move_loop() { e2e_inspect --move-loop Form1; }
+
 # drag_by_handle X Y BUTTON: a click where a press starts the window's move loop. A left click ends
 # it at once, the window where it was. After another button the window follows the pointer until
 # it is dropped (left click) or put back (Escape); where a burst of moves leaves it is the move
-# loop's affair (now and then it lags behind them), so only this is checked: the window is whole on
-# the screen and the program still answers.
+# loop's affair, so only this is checked: the loop ends, the window is whole on the screen and the
+# program still answers. The pointer goes once the loop has begun, as a person's does: before, a
+# drop would be a click on the desktop behind, which would come in front.
 drag_by_handle() {
     local x="$1" y="$2" button="$3" moves aimed what
+    # A menu opened by a key would take this click to close itself.
+    xdo key --delay 0 Escape
     xdo mousemove $((main_left + x)) $((main_top + y)) click --delay 0 "$button"
     if [ "$button" = 1 ]; then
         what="round $round: the main window after a left click on a handle at ($x, $y); the last input:"
         e2e_check_until 2 "$what $(last_actions)" "$main_left $main_top" main_place
         return
     fi
+    what="round $round: the main window's thread after a click with button $button on a handle at ($x, $y);"
+    e2e_check_until 5 "$what the last input: $(last_actions)" moving move_loop
+    if [ "$E2E_LAST_CHECK" = failed ]; then return; fi
     aimed="($main_left, $main_top)"
     e2e_random_below 3
     moves="$random_value"
@@ -217,6 +225,8 @@ drag_by_handle() {
         xdo key --delay 0 Escape
         aimed="($main_left, $main_top)"
     fi
+    e2e_check_until 5 "round $round: the main window's thread after the drop; the last input: $(last_actions)" \
+        still move_loop
     what="round $round: the main window, dragged with button $button and last aimed at $aimed; the last input:"
     e2e_check_until 2 "$what $(last_actions)" "whole on the screen" main_window_placement
 }
@@ -250,7 +260,13 @@ open_picker() {
     xdo mousemove $((main_left + $1)) $((main_top + $2)) click --delay 0 1
     e2e_check_until 5 "round $round: the picker after a left click on \"Chercher\"; the last input: $(last_actions)" \
         shown e2e_picker_state
-    if [ "$E2E_LAST_CHECK" = passed ]; then picker_open=1; fi
+    if [ "$E2E_LAST_CHECK" = passed ]; then
+        picker_open=1
+    else
+        e2e_log "round $round: windows from the top: $(e2e_visible_windows); the keyboard with" \
+            "$(e2e_foreground_title); the main window at $(main_place), read as ($main_left, $main_top);" \
+            "its input: $(e2e_inspect --input-state Form1)"
+    fi
 }
 
 # A round on the main window, the picker closed: a few steps at random. Clicks stay on the main
@@ -290,7 +306,10 @@ check_after_main_round() {
     e2e_check "round $round: the readouts, the picker closed all along; the last input: $(last_actions)" \
         "$shown" = "$readouts"
     readouts="$shown"
-    e2e_check "round $round: the window with the keyboard" "$(e2e_foreground_title)" = Form1
+    # The last input may still be under way (an activation, a menu closing): what counts is where
+    # the keyboard goes once it is done.
+    e2e_check_until 2 "round $round: the window with the keyboard; the last input: $(last_actions)" Form1 \
+        e2e_foreground_title
 }
 
 # --- Steps of a round in the picker ---------------------------------------------------------------

@@ -14,6 +14,14 @@
 #   TINTOREL_SAVE_SCREENSHOTS=1                   also write the documentation screenshots
 
 set -euo pipefail
+# A command that fails where nothing expects it ends the scenario (set -e); it says which and where,
+# so that such an end is never silent. (In a subshell, such as a command substitution, a failure
+# ends nothing.)
+set -o errtrace
+trap 'e2e_on_error $? "$BASH_COMMAND" "${BASH_SOURCE[0]:-$0}" "$LINENO"' ERR
+e2e_on_error() {
+    if [ "$BASH_SUBSHELL" = 0 ]; then printf 'ABORT: "%s" failed with status %s at %s:%s\n' "$2" "$1" "$3" "$4" >&2; fi
+}
 
 E2E_SCREEN_WIDTH=1280
 E2E_SCREEN_HEIGHT=800

@@ -22,7 +22,7 @@ readonly kCycles="${SOAK_CYCLES:-300}"
 # stretch only: a count fails when its growth over the median stretch is above its limit.
 readonly kWarmUpCycles=50 kStretches=5
 readonly kMemoryLimitKiB=16 # four pages: a leak of some 330 bytes a cycle over 50-cycle stretches
-readonly kObjectsLimit=0    # a GDI object or a window kept in one cycle out of every stretch
+readonly kObjectsLimit=0    # the median stretch ends with as many GDI objects and windows as it began
 if [ "$kCycles" -lt $((kWarmUpCycles + kStretches)) ]; then
     e2e_die "SOAK_CYCLES: got $kCycles, want at least $((kWarmUpCycles + kStretches))"
 fi
