@@ -124,8 +124,8 @@ std::vector<unsigned long> ExpectedDrawing(const std::string& mode, long x, long
                 // i * 9 / 64), the outline and the square from 27 to 36 inverted.
                 pixel = PatternPixel(x - 4 + i * 9 / 64, y - 4 + j * 9 / 64);
                 const bool outline = i == 0 || i == 63 || j == 0 || j == 63;
-                const bool square = ((i == 27 || i == 36) && j >= 27 && j <= 36) ||
-                                    ((j == 27 || j == 36) && i >= 27 && i <= 36);
+                const bool square =
+                    ((i == 27 || i == 36) && j >= 27 && j <= 36) || ((j == 27 || j == 36) && i >= 27 && i <= 36);
                 if (outline || square)
                     pixel ^= 0xFFFFFF;
             }
