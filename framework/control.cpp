@@ -12,14 +12,13 @@ HINSTANCE ThisModule() {
     return GetModuleHandleW(nullptr);
 }
 
-void RegisterOnce(const wchar_t* className, UINT classStyle, WNDPROC procedure) {
+void RegisterOnce(const wchar_t* className, WNDPROC procedure) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
     if (GetClassInfoExW(ThisModule(), className, &existing))
         return;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.style = classStyle;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = ThisModule();
     windowClass.lpszClassName = className;
@@ -233,7 +232,7 @@ void TWinControl::InsertControl(std::unique_ptr<TControl> control) {
 }
 
 HWND TWinControl::CreateWindowFor(HWND parentWindow) {
-    RegisterOnce(WindowClassName(), WindowClassStyle(), &TWinControl::WindowProc);
+    RegisterOnce(WindowClassName(), &TWinControl::WindowProc);
     return CreateWindowExW(WindowExStyle(), WindowClassName(), Widen(caption_).c_str(), WindowStyle(), left_, top_,
                            width_, height_, parentWindow, nullptr, GetModuleHandleW(nullptr), this);
 }
@@ -392,10 +391,6 @@ TControl* TWinControl::ControlAt(POINT point) const {
 LRESULT TWinControl::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     TControl* target = captureControl_ != nullptr ? captureControl_ : ControlAt(point);
-    if (cursorDue_) {
-        cursorDue_ = false;
-        SetCursor(CursorHandle(target->Cursor));
-    }
     const int x = target == this ? point.x : point.x - target->Left();
     const int y = target == this ? point.y : point.y - target->Top();
     TShiftState shift = 0;
@@ -409,10 +404,7 @@ LRESULT TWinControl::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
         shift |= ssRight;
     if (wParam & MK_MBUTTON)
         shift |= ssMiddle;
-    // Alt is not part of a mouse message. A move reads it as the keyboard is now, which the system
-    // keeps at hand, rather than as of the message, which under some systems is one more round trip
-    // to its server at every move.
-    if ((message == WM_MOUSEMOVE ? GetAsyncKeyState(VK_MENU) : GetKeyState(VK_MENU)) < 0)
+    if (GetKeyState(VK_MENU) < 0)
         shift |= ssAlt;
 
     switch (message) {
@@ -463,20 +455,9 @@ void TWinControl::PaintAreaNow(const RECT& area) {
     SendMessageW(handle_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     PaintSelf(dc, client);
     PaintGraphicControls(dc, area);
-    // A window of its own device context keeps it from one paint to the next.
-    SelectClipRgn(dc, nullptr);
 }
 
 void TWinControl::PaintGraphicControls(HDC dc, const RECT& area) {
-    // Each control is clipped to its own rectangle through a clip region rather than through
-    // SaveDC and RestoreDC: restoring a device context selects its font again, and under some
-    // systems that reads the display's settings anew each time, which would be paid on every
-    // pointer move over the picker.
-    UniqueRegion callerClip(CreateRectRgn(0, 0, 0, 0));
-    const bool callerClipped = GetClipRgn(dc, callerClip.Get()) == 1;
-    UniqueRegion clip(CreateRectRgn(0, 0, 0, 0));
-    UniqueRegion covered(CreateRectRgn(0, 0, 0, 0));
-    bool clipped = false;
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         TControl* control = controls_[i].get();
         if (control->IsWindowed() || !control->Visible)
@@ -485,24 +466,19 @@ void TWinControl::PaintGraphicControls(HDC dc, const RECT& area) {
         RECT visible;
         if (!IntersectRect(&visible, &bounds, &area))
             continue;
-        SetRectRgn(clip.Get(), visible.left, visible.top, visible.right, visible.bottom);
-        if (callerClipped)
-            CombineRgn(clip.Get(), clip.Get(), callerClip.Get(), RGN_AND);
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
         // What an opaque control above covers is not painted twice.
         for (std::size_t j = i + 1; j < controls_.size(); ++j) {
             TControl* above = controls_[j].get();
             if (above->IsWindowed() || !above->Visible || !above->IsOpaque())
                 continue;
-            const RECT over = above->BoundsRect();
-            SetRectRgn(covered.Get(), over.left, over.top, over.right, over.bottom);
-            CombineRgn(clip.Get(), clip.Get(), covered.Get(), RGN_DIFF);
+            const RECT covered = above->BoundsRect();
+            ExcludeClipRect(dc, covered.left, covered.top, covered.right, covered.bottom);
         }
-        SelectClipRgn(dc, clip.Get());
-        clipped = true;
         control->Paint(dc);
+        RestoreDC(dc, saved);
     }
-    if (clipped)
-        SelectClipRgn(dc, callerClipped ? callerClip.Get() : nullptr);
 }
 
 LRESULT TWinControl::OnPaint() {
@@ -532,12 +508,6 @@ LRESULT TWinControl::OnPaint() {
 LRESULT TWinControl::OnSetCursor(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(lParam) != HTCLIENT || reinterpret_cast<HWND>(wParam) != handle_)
         return DefaultHandler(WM_SETCURSOR, wParam, lParam);
-    if (IsMouseMessage(HIWORD(lParam))) {
-        // The mouse message that follows at once carries the point: the cursor is set there, without
-        // asking the system where the pointer is (a round trip to its server under some systems).
-        cursorDue_ = true;
-        return TRUE;
-    }
     POINT point;
     GetCursorPos(&point);
     ScreenToClient(handle_, &point);

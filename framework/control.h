@@ -155,8 +155,6 @@ protected:
     virtual const wchar_t* WindowClassName() const { return L"TWinControl"; }
     virtual DWORD WindowStyle() const { return WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VISIBLE; }
     virtual DWORD WindowExStyle() const { return 0; }
-    // The class styles of its window class (CS_OWNDC...), as a VCL control sets them in CreateParams.
-    virtual UINT WindowClassStyle() const { return 0; }
     virtual HWND CreateWindowFor(HWND parentWindow);
     // Paints this control's own face (background, bevels, caption) on `dc` in client coordinates.
     virtual void PaintSelf(HDC dc, const RECT& client);
@@ -175,7 +173,6 @@ private:
     HWND handle_ = nullptr;
     std::vector<std::unique_ptr<TControl>> controls_;
     TControl* captureControl_ = nullptr;
-    bool cursorDue_ = false;  // the next mouse message sets the cursor of the control it goes to
 
     friend class TForm;
 };

@@ -11,8 +11,6 @@ TForm2* Form2 = nullptr;
 
 namespace {
 constexpr int kCaptureBandRows = 64;
-// How old a pointer move must be before the lens looks for newer moves queued behind it.
-constexpr DWORD kBehindInputMs = 4;
 int Saturate(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
@@ -70,10 +68,6 @@ TColorSample TForm2::SampleLensCentre() const {
 }
 
 bool TForm2::NewerMoveWaiting() const {
-    // A move handled as it comes cannot have been overtaken; the queue is only looked at once the
-    // program has fallen behind the input.
-    if (GetTickCount() - static_cast<DWORD>(GetMessageTime()) < kBehindInputMs)
-        return false;
     // Only when the next mouse message is a move: a press or a release waiting before it must find
     // the lens where the pointer was.
     MSG next;

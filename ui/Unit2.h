@@ -35,12 +35,6 @@ public:
 
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-protected:
-    // Its own device context: the lens is painted at every pointer move, and a device context taken
-    // from the shared cache is reset at each release, its font selected again, which under some
-    // systems costs more than the painting itself.
-    UINT WindowClassStyle() const override { return CS_OWNDC; }
-
 private:
     // The picker paints only its images, never a background beneath them.
     LRESULT WMEraseBkgnd();
