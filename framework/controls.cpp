@@ -13,6 +13,9 @@ TBevelCut BevelFrom(const PropertyValue& v) {
     return v.OneOf<TBevelCut>({{"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}}, "bevel");
 }
 
+// The most a single copy of an image to the screen hands the system to convert at once.
+constexpr int kPaintBandBytes = 256 * 1024;
+
 // A one-pixel 3-D frame: top and left in one colour, bottom and right in the other; the rectangle
 // shrinks by one pixel on each side.
 void Frame3D(HDC dc, RECT& rect, COLORREF topLeft, COLORREF bottomRight) {
@@ -217,8 +220,20 @@ void TImage::Paint(HDC dc) {
         FillSolid(dc, BoundsRect(), RGB(0, 0, 0));
         return;
     }
-    BitBlt(dc, left_, top_, std::min(width_, Picture.Width()), std::min(height_, Picture.Height()), Picture.Canvas(), 0,
-           0, SRCCOPY);
+    // Only what the clip leaves to paint, in bands of rows: the system converts the 24-bit pixels
+    // to the window's format through a temporary buffer the size of each copy, and a buffer the
+    // size of a whole screen would stay in the process's heap after the first opening of a
+    // full-screen image.
+    RECT area{left_, top_, left_ + std::min(width_, Picture.Width()), top_ + std::min(height_, Picture.Height())};
+    RECT clip;
+    if (GetClipBox(dc, &clip) == ERROR || !IntersectRect(&area, &area, &clip))
+        return;
+    const int width = area.right - area.left;
+    const int bandRows = std::max(1, kPaintBandBytes / (width * 4));
+    for (int top = area.top; top < area.bottom; top += bandRows) {
+        const int rows = std::min(bandRows, static_cast<int>(area.bottom) - top);
+        BitBlt(dc, area.left, top, width, rows, Picture.Canvas(), area.left - left_, top - top_, SRCCOPY);
+    }
 }
 
 bool TImage::IsOpaque() const {

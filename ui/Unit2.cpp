@@ -67,11 +67,22 @@ TColorSample TForm2::SampleLensCentre() const {
     return ::SampleLensCentre(ImgZoom->Picture.View());
 }
 
+bool TForm2::NewerMoveWaiting() const {
+    // Only when the next mouse message is a move: a press or a release waiting before it must find
+    // the lens where the pointer was.
+    MSG next;
+    return PeekMessageW(&next, Handle(), WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE | PM_NOYIELD) &&
+           next.message == WM_MOUSEMOVE;
+}
+
 void TForm2::ImgArPlanMouseMove(TObject*, TShiftState, int X, int Y) {
-    RenderLens(X, Y);
+    if (!NewerMoveWaiting())
+        RenderLens(X, Y);
 }
 
 void TForm2::ImgZoomMouseMove(TObject*, TShiftState, int X, int Y) {
+    if (NewerMoveWaiting())
+        return;
     const POINT screen = ImgZoom->ClientToScreen({X, Y});
     RenderLens(screen.x, screen.y);
 }
@@ -83,8 +94,16 @@ void TForm2::ImgArPlanMouseUp(TObject*, TMouseButton Button, TShiftState, int, i
 void TForm2::ImgZoomMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y) {
     SetModalResult(mrOk);
     // The coordinates shown are those of the release point plus 5 on each axis.
-    const int x = Saturate(std::int64_t{ImgZoom->Left()} + X + 5);
-    const int y = Saturate(std::int64_t{ImgZoom->Top()} + Y + 5);
+    const std::int64_t releaseX = std::int64_t{ImgZoom->Left()} + X;
+    const std::int64_t releaseY = std::int64_t{ImgZoom->Top()} + Y;
+    const int x = Saturate(releaseX + 5);
+    const int y = Saturate(releaseY + 5);
+    // The lens lags behind the release point when input came faster than it was drawn, or when the
+    // button was released away from where it was pressed with no move between: it is centred on the
+    // release point first, so the colour picked is that of the point whose coordinates are shown.
+    if (releaseX != std::int64_t{ImgZoom->Left()} + kLensPlacementOffset ||
+        releaseY != std::int64_t{ImgZoom->Top()} + kLensPlacementOffset)
+        RenderLens(Saturate(releaseX), Saturate(releaseY));
     Form1->ShowReadouts(FormatReadouts(SampleLensCentre(), x, y));
     Hide();
 }

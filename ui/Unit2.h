@@ -38,6 +38,8 @@ public:
 private:
     // The picker paints only its images, never a background beneath them.
     LRESULT WMEraseBkgnd();
+    // A newer pointer move is already queued: drawing the lens for this one would be overtaken at once.
+    bool NewerMoveWaiting() const;
 };
 
 extern TForm2* Form2;

@@ -69,11 +69,57 @@ TEST(Picker, ReleasesOverTheLensPickAndOverTheBackgroundOnlyClose) {
         EXPECT_EQ(Form2->Handle(), picker);                 // hidden, never destroyed
         EXPECT_EQ(GetForegroundWindow(), Form1->Handle());  // the keyboard comes back to the main window
         if (c.picks) {
-            EXPECT_EQ(Form1->ShownReadouts(), FormatReadouts(PatternColor(c.moveX, c.moveY), c.shownX, c.shownY));
+            // The colour of the release point, whose coordinates (plus 5) are shown, wherever the
+            // lens was drawn last.
+            EXPECT_EQ(Form1->ShownReadouts(), FormatReadouts(PatternColor(c.upX, c.upY), c.shownX, c.shownY));
         } else {
             EXPECT_EQ(Form1->ShownReadouts(), before);
         }
     }
+}
+
+// Input faster than the lens is drawn: a burst of moves and keys, then a press and a release that
+// no move brought the lens to. The pick is the colour of the point whose coordinates it shows, and
+// the lens is left centred there.
+TEST(Picker, AReleaseOutOfStepWithTheLensPicksTheColourOfThePointItShows) {
+    const struct {
+        const char* what;
+        int lastMoveX, lastMoveY;  // where the burst of moves ends
+        int pressX, pressY;        // on the lens drawn for the last move
+        int upX, upY;              // the release, with no move to it
+    } cases[] = {
+        {"released inside the lens, away from its middle", 900, 600, 910, 590, 930, 570},
+        {"released far from the lens", 400, 300, 420, 310, 1200, 750},
+        {"released on the screen's first pixel", 20, 20, 30, 25, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i <= 200; ++i)
+            Post(WM_MOUSEMOVE, 0, c.lastMoveX - 200 + i, c.lastMoveY - (i % 7));
+        SetCursorPos(c.lastMoveX, c.lastMoveY);
+        for (WORD key : {VK_RIGHT, VK_DOWN, VK_LEFT, VK_UP, VK_HOME, VK_END})
+            PostMessageW(Form2->Handle(), WM_KEYDOWN, key, 0);
+        Post(WM_LBUTTONDOWN, MK_LBUTTON, c.pressX, c.pressY);
+        Post(WM_LBUTTONUP, 0, c.upX, c.upY);
+        EXPECT_EQ(Form2->ShowModal(), mrOk);
+        EXPECT_EQ(Form1->ShownReadouts(), FormatReadouts(PatternColor(c.upX, c.upY), c.upX + 5, c.upY + 5));
+        EXPECT_EQ(Form2->ImgZoom->Left(), c.upX - 32);
+        EXPECT_EQ(Form2->ImgZoom->Top(), c.upY - 32);
+    }
+}
+
+// Of moves queued one behind another only the newest is drawn; a press queued behind a move still
+// finds the lens on it, and the moves of the drag that follows go to the lens.
+TEST(Picker, APressQueuedBehindABurstOfMovesFindsTheLensOnTheLastOne) {
+    for (int i = 0; i < 300; ++i)
+        Post(WM_MOUSEMOVE, 0, 100 + i * 3, 700 - i);
+    Post(WM_MOUSEMOVE, 0, 777, 333);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, 777, 333);
+    Post(WM_MOUSEMOVE, MK_LBUTTON, 790, 340);
+    Post(WM_MOUSEMOVE, MK_LBUTTON, 800, 345);
+    Post(WM_LBUTTONUP, 0, 800, 345);
+    EXPECT_EQ(Form2->ShowModal(), mrOk);
+    EXPECT_EQ(Form1->ShownReadouts(), FormatReadouts(PatternColor(800, 345), 805, 350));
 }
 
 TEST(Picker, KeysMoveThePointerAndEnterOrEscapeCloseWithoutPicking) {
