@@ -14,8 +14,8 @@ check_snapshot() {
     e2e_start_pattern
     output="$(timeout 120 wine "$SNAPSHOT_CHECK_EXE" "$E2E_SCREEN_WIDTH" "$E2E_SCREEN_HEIGHT" 2>>"$E2E_WORK/check.log" |
         tr -d '\r')" || status=$?
-    e2e_expect_eq "the snapshot at $size, checked pixel for pixel (exit status $status)" \
-        "$size: the snapshot is the screen" "$(tail -n 1 <<<"$output")"
+    e2e_check "the snapshot at $size, checked pixel for pixel (exit status $status)" "$(tail -n 1 <<<"$output")" \
+        = "$size: the snapshot is the screen"
     if [ "$status" -ne 0 ]; then e2e_log "$output"; fi
     e2e_stop "$E2E_PATTERN_PID"
 }
