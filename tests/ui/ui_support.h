@@ -19,6 +19,9 @@ inline TColorSample PatternColor(int x, int y) {
 // capture sees only Wine windows).
 HWND ShowPatternDesktop();
 
+// The header of a top-down 32-bit DIB of that size, the layout the tests read screens into.
+BITMAPINFO TopDown32BitInfo(int width, int height);
+
 // Records the exceptions the application would show, instead of showing boxes.
 struct ExceptionRecorder {
     ExceptionRecorder();
