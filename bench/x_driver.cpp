@@ -204,7 +204,13 @@ int Latency(Display* display, const std::string& mode, int count, int cx, int cy
     return 0;
 }
 
-int Flood(Display* display, const std::string& title, int moves, int keys, int x, int y, double seconds,
+int Flood(Display* display,
+          const std::string& title,
+          int moves,
+          int keys,
+          int x,
+          int y,
+          double seconds,
           long pauseMilliseconds) {
     const KeyCode left = XKeysymToKeycode(display, XK_Left), right = XKeysymToKeycode(display, XK_Right);
     const int keyEvery = keys > 0 ? std::max(1, moves / keys) : moves + 1;
