@@ -21,10 +21,10 @@
 //       is drawn: "lens" the magnifying lens over the test pattern (its 64 x 64 pixels exactly),
 //       "follow" the floor's white 64 x 64 square centred on the pointer. Prints the median
 //       microseconds, or exits 1 when a drawing never came
-//   x_driver flood TITLE MOVES KEYS X Y SECONDS
-//       a burst of MOVES moves and KEYS Left/Right key strokes as fast as X takes them, then a
-//       click on (X, Y); prints the milliseconds from the click until the window titled TITLE is
-//       hidden, or exits 1 after SECONDS
+//   x_driver flood TITLE MOVES KEYS X Y SECONDS PAUSE
+//       a burst of MOVES moves and KEYS Left/Right key strokes as fast as X takes them, then the
+//       pointer to (X, Y) and, PAUSE milliseconds later, a click there; prints the milliseconds from
+//       the click until the window titled TITLE is hidden, or exits 1 after SECONDS
 //   x_driver read-screen ROWS            reads the whole root window in bands of ROWS rows, three
 //                                        times; prints the best MB/s, counting 3 bytes a pixel
 //
@@ -204,7 +204,14 @@ int Latency(Display* display, const std::string& mode, int count, int cx, int cy
     return 0;
 }
 
-int Flood(Display* display, const std::string& title, int moves, int keys, int x, int y, double seconds) {
+int Flood(Display* display,
+          const std::string& title,
+          int moves,
+          int keys,
+          int x,
+          int y,
+          double seconds,
+          long pauseMilliseconds) {
     const KeyCode left = XKeysymToKeycode(display, XK_Left), right = XKeysymToKeycode(display, XK_Right);
     const int keyEvery = keys > 0 ? std::max(1, moves / keys) : moves + 1;
     int keysSent = 0;
@@ -220,8 +227,10 @@ int Flood(Display* display, const std::string& title, int moves, int keys, int x
         if (i % 256 == 0)
             XFlush(display);
     }
+    // A hand that comes to rest on the point, then clicks.
     MoveTo(display, x, y);
     XSync(display, False);
+    SleepMicroseconds(pauseMilliseconds * 1000);
     const Clock::time_point start = Clock::now();
     Click(display, 1);
     XFlush(display);
@@ -295,9 +304,9 @@ int main(int argc, char** argv) {
         status = Moves(display, std::atoi(argv[2]), std::atol(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     } else if (command == "latency" && argc == 6) {
         status = Latency(display, argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
-    } else if (command == "flood" && argc == 8) {
+    } else if (command == "flood" && argc == 9) {
         status = Flood(display, argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
-                       number(7));
+                       number(7), std::atol(argv[8]));
     } else if (command == "read-screen" && argc == 3) {
         status = ReadScreen(display, std::max(1, std::atoi(argv[2])));
     } else {

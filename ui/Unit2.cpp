@@ -109,8 +109,11 @@ void TForm2::ImgZoomMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y) {
 }
 
 void TForm2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+    // Steps made but not yet carried out count: the next one starts where they lead.
     POINT pointer{};
     GetCursorPos(&pointer);
+    pointer = {Saturate(std::int64_t{pointer.x} + pendingKeyMove_.dx),
+               Saturate(std::int64_t{pointer.y} + pendingKeyMove_.dy)};
     const ImageView snapshot = ImgArPlan->Picture.View();
     const EdgeProbe probe = [&](ProbeAxis axis, int count) {
         return axis == ProbeAxis::Horizontal ? ProbeHorizontal(snapshot, pointer.x, pointer.y, count)
@@ -122,7 +125,38 @@ void TForm2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
     if (step.close == KeyClose::Cancel)
         SetModalResult(mrCancel);
     // Every key asks for a move, a zero one included; the position is neither clamped nor wrapped.
-    SetCursorPos(Saturate(std::int64_t{pointer.x} + step.dx), Saturate(std::int64_t{pointer.y} + step.dy));
+    pendingKeyMove_.dx = Saturate(std::int64_t{pendingKeyMove_.dx} + step.dx);
+    pendingKeyMove_.dy = Saturate(std::int64_t{pendingKeyMove_.dy} + step.dy);
+    pendingKeyMove_.due = true;
+    // A key handled while the user's later input still waits in the queue is late: moving the pointer
+    // now would drag it back from where that input has since put it, and under some systems a move of
+    // the pointer briefly takes it from the windows, so that a click arriving then is lost. The move
+    // is made once the picker has caught up with its input.
+    if (PointerOrKeyInputWaiting())
+        SetTimer(Handle(), kKeyMoveTimer, USER_TIMER_MINIMUM, nullptr);
+    else
+        MovePointerByPendingKeys();
+}
+
+bool TForm2::PointerOrKeyInputWaiting() const {
+    // Only input the user made: messages posted to the picker and key releases do not count.
+    MSG next;
+    constexpr UINT kInputOnly = PM_NOREMOVE | PM_NOYIELD | PM_QS_INPUT;
+    return PeekMessageW(&next, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, kInputOnly) ||
+           PeekMessageW(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, kInputOnly) ||
+           PeekMessageW(&next, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, kInputOnly);
+}
+
+void TForm2::MovePointerByPendingKeys() {
+    KillTimer(Handle(), kKeyMoveTimer);
+    const PendingKeyMove move = pendingKeyMove_;
+    pendingKeyMove_ = {};
+    // Keys that came before the picker closed move nothing once it is closed.
+    if (!move.due || !IsWindowVisible(Handle()))
+        return;
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    SetCursorPos(Saturate(std::int64_t{pointer.x} + move.dx), Saturate(std::int64_t{pointer.y} + move.dy));
 }
 
 LRESULT TForm2::WMEraseBkgnd() {
@@ -132,5 +166,16 @@ LRESULT TForm2::WMEraseBkgnd() {
 LRESULT TForm2::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ERASEBKGND)
         return WMEraseBkgnd();
+    // Keys of one opening never move the pointer in another.
+    if (message == WM_SHOWWINDOW) {
+        KillTimer(Handle(), kKeyMoveTimer);
+        pendingKeyMove_ = {};
+    }
+    // A timer message comes only when no input is waiting: the picker has caught up.
+    if (message == WM_TIMER && wParam == kKeyMoveTimer) {
+        if (!PointerOrKeyInputWaiting())
+            MovePointerByPendingKeys();
+        return 0;
+    }
     return TForm::WndProc(message, wParam, lParam);
 }

@@ -24,7 +24,8 @@ public:
     void ImgArPlanMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     // A release over the lens picks: the main window gets the colour and the coordinates.
     void ImgZoomMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    // Keys move the pointer; Enter and Escape close the picker.
+    // Keys move the pointer (once the picker has caught up with the input queued behind them); Enter
+    // and Escape close the picker.
     void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 
     // Copies the whole primary screen into the snapshot, once.
@@ -40,6 +41,19 @@ private:
     LRESULT WMEraseBkgnd();
     // A newer pointer move is already queued: drawing the lens for this one would be overtaken at once.
     bool NewerMoveWaiting() const;
+    // The user's pointer moves, clicks or key presses are queued behind the message being handled.
+    bool PointerOrKeyInputWaiting() const;
+    // Moves the pointer by the steps of the keys handled so far, if the picker is still open.
+    void MovePointerByPendingKeys();
+
+    // The steps of keys not yet carried out, added up.
+    struct PendingKeyMove {
+        int dx = 0;
+        int dy = 0;
+        bool due = false;
+    };
+    PendingKeyMove pendingKeyMove_;
+    static constexpr UINT_PTR kKeyMoveTimer = 1;
 };
 
 extern TForm2* Form2;

@@ -124,10 +124,7 @@ TEST(Framework, MovingTheLensSendsNoEraseMessageThroughTheSystem) {
         // The picker draws only the newest of queued moves, and the system's own moves are input,
         // which the posted ones below would see as newer: the pointer is put where the posted moves
         // end and the moves already queued from where it was are dropped.
-        SetCursorPos(100 + 97 * 7, 200 + 31 * 7);
-        MSG queued;
-        while (PeekMessageW(&queued, Form2->Handle(), WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE | PM_QS_INPUT)) {
-        }
+        PutPointerAt(100 + 97 * 7, 200 + 31 * 7);
         hook = SetWindowsHookExW(WH_CALLWNDPROC, &CountErasesSent, nullptr, GetCurrentThreadId());
     });
     for (int i = 0; i < 8; ++i)

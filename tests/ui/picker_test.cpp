@@ -131,7 +131,9 @@ TEST(Picker, KeysMoveThePointerAndEnterOrEscapeCloseWithoutPicking) {
     for (const auto& closing : {std::make_pair(VK_RETURN, int{mrOk}), std::make_pair(VK_ESCAPE, int{mrCancel})}) {
         for (const auto& m : moves) {
             SCOPED_TRACE(m.key);
-            SetCursorPos(640, 400);
+            // Opening the picker under the pointer queues a move, as putting the pointer somewhere
+            // does: the keys come after them, as they would when typed.
+            PostProbe([] { PutPointerAt(640, 400); });
             POINT after{};
             PostMessageW(Form2->Handle(), WM_KEYDOWN, m.key, 0);
             PostProbe([&] { GetCursorPos(&after); });
@@ -142,6 +144,32 @@ TEST(Picker, KeysMoveThePointerAndEnterOrEscapeCloseWithoutPicking) {
         }
     }
     EXPECT_EQ(Form1->PHR->Caption(), "inchangé");
+}
+
+// A key handled while input made after it is still queued would drag the pointer back from where
+// that input has put it since: its step is taken once the picker has caught up, from where the
+// pointer is then, and the steps of such keys add up.
+TEST(Picker, KeysHandledBeforeQueuedInputMoveThePointerOnceThatInputIsHandled) {
+    PostProbe([] { PutPointerAt(500, 300); });
+    POINT whileInputWaits{}, caughtUp{};
+    PostProbe([&] {
+        // Input made after the keys below: a move the system queues for the pointer.
+        SetCursorPos(640, 400);
+    });
+    PostMessageW(Form2->Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+    PostMessageW(Form2->Handle(), WM_KEYDOWN, VK_NEXT, 0);
+    PostProbe([&] {
+        GetCursorPos(&whileInputWaits);
+        ProbeWhenIdle(50, [&] {
+            GetCursorPos(&caughtUp);
+            PostMessageW(Form2->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+    });
+    EXPECT_EQ(Form2->ShowModal(), mrCancel);
+    EXPECT_EQ(whileInputWaits.x, 640);
+    EXPECT_EQ(whileInputWaits.y, 400);
+    EXPECT_EQ(caughtUp.x, 641);
+    EXPECT_EQ(caughtUp.y, 408);
 }
 
 TEST(Picker, ReopeningShowsTheSameStartUpImage) {

@@ -54,11 +54,16 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         probes.at(wParam)();
         return 0;
     }
+    if (message == WM_TIMER) {
+        KillTimer(window, wParam);
+        probes.at(wParam)();
+        return 0;
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 }  // namespace
 
-void PostProbe(const std::function<void()>& probe) {
+HWND ProbeWindow() {
     static HWND window = [] {
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = ProbeProc;
@@ -68,8 +73,24 @@ void PostProbe(const std::function<void()>& probe) {
         return CreateWindowExW(0, L"TestProbe", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
                                nullptr);
     }();
+    return window;
+}
+
+void PostProbe(const std::function<void()>& probe) {
     probes.push_back(probe);
-    PostMessageW(window, kProbeMessage, probes.size() - 1, 0);
+    PostMessageW(ProbeWindow(), kProbeMessage, probes.size() - 1, 0);
+}
+
+void ProbeWhenIdle(UINT milliseconds, const std::function<void()>& probe) {
+    probes.push_back(probe);
+    SetTimer(ProbeWindow(), probes.size() - 1, milliseconds, nullptr);
+}
+
+void PutPointerAt(int x, int y) {
+    SetCursorPos(x, y);
+    MSG queued;
+    while (PeekMessageW(&queued, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE | PM_QS_INPUT)) {
+    }
 }
 
 BITMAPINFO TopDown32BitInfo(int width, int height) {

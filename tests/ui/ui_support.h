@@ -72,6 +72,14 @@ inline void PrintTo(const TColorSample& c, std::ostream* out) {
 // between them.
 void PostProbe(const std::function<void()>& probe);
 
+// Runs `probe` from a timer message `milliseconds` from now: such a message comes only once no input
+// is queued, so the probe sees the program after it has caught up with its input.
+void ProbeWhenIdle(UINT milliseconds, const std::function<void()>& probe);
+
+// Puts the pointer at (x, y) and drops the pointer moves that this and earlier pointer changes queued
+// as input, so that the moves a test posts are the newest.
+void PutPointerAt(int x, int y);
+
 // The Windows path (on drive Z:) of a Unix path that ctest names in an environment variable; empty
 // when the variable is not set.
 std::wstring WindowsPathFromEnvironment(const char* variable);
