@@ -153,8 +153,13 @@ TEST(Picker, KeysHandledBeforeQueuedInputMoveThePointerOnceThatInputIsHandled) {
     PostProbe([] { PutPointerAt(500, 300); });
     POINT whileInputWaits{}, caughtUp{};
     PostProbe([&] {
-        // Input made after the keys below: a move the system queues for the pointer.
-        SetCursorPos(640, 400);
+        // Input made after the keys below: the user's move of the pointer, queued behind them.
+        INPUT move{};
+        move.type = INPUT_MOUSE;
+        move.mi.dx = MulDiv(640, 65536, GetSystemMetrics(SM_CXSCREEN));
+        move.mi.dy = MulDiv(400, 65536, GetSystemMetrics(SM_CYSCREEN));
+        move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        SendInput(1, &move, sizeof move);
     });
     PostMessageW(Form2->Handle(), WM_KEYDOWN, VK_RIGHT, 0);
     PostMessageW(Form2->Handle(), WM_KEYDOWN, VK_NEXT, 0);
