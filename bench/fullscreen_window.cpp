@@ -45,9 +45,6 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_LBUTTONUP:
             ShowWindow(window, SW_HIDE);
             return 0;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
         default:
             return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -14,6 +14,10 @@ constexpr int kCaptureBandRows = 64;
 int Saturate(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
+// A point moved by (dx, dy), neither clamped to the screen nor wrapped.
+POINT Displaced(POINT point, std::int64_t dx, std::int64_t dy) {
+    return {Saturate(point.x + dx), Saturate(point.y + dy)};
+}
 }  // namespace
 
 const FormBindings& TForm2::Bindings() const {
@@ -109,11 +113,10 @@ void TForm2::ImgZoomMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y) {
 }
 
 void TForm2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
-    // Steps made but not yet carried out count: the next one starts where they lead.
+    // Steps not yet carried out count: this key starts where they lead.
     POINT pointer{};
     GetCursorPos(&pointer);
-    pointer = {Saturate(std::int64_t{pointer.x} + pendingKeyMove_.dx),
-               Saturate(std::int64_t{pointer.y} + pendingKeyMove_.dy)};
+    pointer = Displaced(pointer, pendingKeySteps_.cx, pendingKeySteps_.cy);
     const ImageView snapshot = ImgArPlan->Picture.View();
     const EdgeProbe probe = [&](ProbeAxis axis, int count) {
         return axis == ProbeAxis::Horizontal ? ProbeHorizontal(snapshot, pointer.x, pointer.y, count)
@@ -124,18 +127,20 @@ void TForm2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
         SetModalResult(mrOk);
     if (step.close == KeyClose::Cancel)
         SetModalResult(mrCancel);
-    // Every key asks for a move, a zero one included; the position is neither clamped nor wrapped.
-    pendingKeyMove_.dx = Saturate(std::int64_t{pendingKeyMove_.dx} + step.dx);
-    pendingKeyMove_.dy = Saturate(std::int64_t{pendingKeyMove_.dy} + step.dy);
-    pendingKeyMove_.due = true;
     // A key handled while the user's later input still waits in the queue is late: moving the pointer
     // now would drag it back from where that input has since put it, and under some systems a move of
-    // the pointer briefly takes it from the windows, so that a click arriving then is lost. The move
-    // is made once the picker has caught up with its input.
-    if (PointerOrKeyInputWaiting())
-        SetTimer(Handle(), kKeyMoveTimer, USER_TIMER_MINIMUM, nullptr);
-    else
-        MovePointerByPendingKeys();
+    // the pointer briefly takes it from the windows, so that a click arriving then is lost. Its step
+    // waits for the timer, whose message comes only once no input is queued.
+    if (PointerOrKeyInputWaiting()) {
+        pendingKeySteps_ = {Saturate(std::int64_t{pendingKeySteps_.cx} + step.dx),
+                            Saturate(std::int64_t{pendingKeySteps_.cy} + step.dy)};
+        SetTimer(Handle(), kKeyStepsTimer, USER_TIMER_MINIMUM, nullptr);
+        return;
+    }
+    // Every key asks for a move, a zero one included.
+    const POINT target = Displaced(pointer, step.dx, step.dy);
+    SetCursorPos(target.x, target.y);
+    ForgetPendingKeySteps();
 }
 
 bool TForm2::PointerOrKeyInputWaiting() const {
@@ -147,16 +152,17 @@ bool TForm2::PointerOrKeyInputWaiting() const {
            PeekMessageW(&next, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, kInputOnly);
 }
 
-void TForm2::MovePointerByPendingKeys() {
-    KillTimer(Handle(), kKeyMoveTimer);
-    const PendingKeyMove move = pendingKeyMove_;
-    pendingKeyMove_ = {};
-    // Keys that came before the picker closed move nothing once it is closed.
-    if (!move.due || !IsWindowVisible(Handle()))
-        return;
+void TForm2::MovePointerByPendingKeySteps() {
     POINT pointer{};
     GetCursorPos(&pointer);
-    SetCursorPos(Saturate(std::int64_t{pointer.x} + move.dx), Saturate(std::int64_t{pointer.y} + move.dy));
+    const POINT target = Displaced(pointer, pendingKeySteps_.cx, pendingKeySteps_.cy);
+    SetCursorPos(target.x, target.y);
+    ForgetPendingKeySteps();
+}
+
+void TForm2::ForgetPendingKeySteps() {
+    KillTimer(Handle(), kKeyStepsTimer);
+    pendingKeySteps_ = {};
 }
 
 LRESULT TForm2::WMEraseBkgnd() {
@@ -167,14 +173,10 @@ LRESULT TForm2::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ERASEBKGND)
         return WMEraseBkgnd();
     // Keys of one opening never move the pointer in another.
-    if (message == WM_SHOWWINDOW) {
-        KillTimer(Handle(), kKeyMoveTimer);
-        pendingKeyMove_ = {};
-    }
-    // A timer message comes only when no input is waiting: the picker has caught up.
-    if (message == WM_TIMER && wParam == kKeyMoveTimer) {
-        if (!PointerOrKeyInputWaiting())
-            MovePointerByPendingKeys();
+    if (message == WM_SHOWWINDOW)
+        ForgetPendingKeySteps();
+    if (message == WM_TIMER && wParam == kKeyStepsTimer) {
+        MovePointerByPendingKeySteps();
         return 0;
     }
     return TForm::WndProc(message, wParam, lParam);

@@ -43,17 +43,12 @@ private:
     bool NewerMoveWaiting() const;
     // The user's pointer moves, clicks or key presses are queued behind the message being handled.
     bool PointerOrKeyInputWaiting() const;
-    // Moves the pointer by the steps of the keys handled so far, if the picker is still open.
-    void MovePointerByPendingKeys();
+    // Moves the pointer by the steps of the keys that waited for the picker to catch up.
+    void MovePointerByPendingKeySteps();
+    void ForgetPendingKeySteps();
 
-    // The steps of keys not yet carried out, added up.
-    struct PendingKeyMove {
-        int dx = 0;
-        int dy = 0;
-        bool due = false;
-    };
-    PendingKeyMove pendingKeyMove_;
-    static constexpr UINT_PTR kKeyMoveTimer = 1;
+    SIZE pendingKeySteps_{};  // the steps of keys handled while input waited, added up
+    static constexpr UINT_PTR kKeyStepsTimer = 1;
 };
 
 extern TForm2* Form2;
