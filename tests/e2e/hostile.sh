@@ -85,6 +85,30 @@ expect_only_known_windows() {
     if [ "$E2E_LAST_CHECK" = failed ]; then xdo key Return; fi
 }
 
+# --- Menus ---------------------------------------------------------------------------------------
+
+# Keys (the menu key, Shift+F10) and right clicks may open the edit's context menu. The scenario
+# never clicks while a menu may be open or closing. Under Wine, a button event that reaches X while
+# a popup menu's window is going away goes to that window, which Wine has already forgotten, and
+# is dropped. A release lost that way leaves the control that got the press holding the mouse, so
+# the next click goes to that control; a press lost that way is a click that never happened. So
+# before a click, a menu that may be open is closed with Escape, and the click waits until it has
+# gone.
+menu_may_be_open=0
+
+# visible_menus: how many popup menus are shown.
+visible_menus() {
+    e2e_inspect --windows | awk -F'\t' '$10 == 1 && $2 == "#32768" { menus++ } END { print menus + 0 }'
+}
+
+# close_menus: no menu open or closing, for the click that comes next.
+close_menus() {
+    if [ "$menu_may_be_open" = 0 ]; then return; fi
+    xdo key --delay 0 Escape
+    e2e_check_until 2 "round $round: the menus shown after Escape; the last input: $(last_actions)" 0 visible_menus
+    menu_may_be_open=0
+}
+
 # --- The main window's places, relative to its top-left corner, at 96 dpi -----------------------
 
 readonly kToolbarBottom=$((E2E_TOOLBAR_TOP + E2E_BUTTON_HEIGHT - 1))
@@ -150,6 +174,7 @@ wander() {
 press_any_key() {
     pick_one "${kMovingKeys[@]}" "${kOtherKeys[@]}" "${kClosingKeys[@]}"
     xdo key --delay 0 "$chosen"
+    menu_may_be_open=1
 }
 
 # choose_click_point: sets click_x and click_y, relative to the main window, and click_target to
@@ -178,12 +203,14 @@ choose_click_point() {
 
 # click_elsewhere X Y BUTTON: a click, now and then a double one, that neither picks nor drags.
 click_elsewhere() {
+    close_menus
     e2e_random_below 4
     if [ "$random_value" = 0 ]; then
         xdo mousemove $((main_left + $1)) $((main_top + $2)) click --delay 0 --repeat 2 "$3"
     else
         xdo mousemove $((main_left + $1)) $((main_top + $2)) click --delay 0 "$3"
     fi
+    if [ "$3" = 3 ]; then menu_may_be_open=1; fi
 }
 
 move_loop() { e2e_inspect --move-loop Form1; }
@@ -196,8 +223,7 @@ move_loop() { e2e_inspect --move-loop Form1; }
 # drop would be a click on the desktop behind, which would come in front.
 drag_by_handle() {
     local x="$1" y="$2" button="$3" moves aimed what
-    # A menu opened by a key would take this click to close itself.
-    xdo key --delay 0 Escape
+    close_menus
     xdo mousemove $((main_left + x)) $((main_top + y)) click --delay 0 "$button"
     if [ "$button" = 1 ]; then
         what="round $round: the main window after a left click on a handle at ($x, $y); the last input:"
@@ -243,7 +269,9 @@ click_main_window() {
                 open_picker "$click_x" "$click_y"
                 return 1
             fi
+            close_menus
             xdo mousemove $((main_left + click_x)) $((main_top + click_y)) click --delay 0 "$button"
+            if [ "$button" = 3 ]; then menu_may_be_open=1; fi
             ;;
         handle)
             drag_by_handle "$click_x" "$click_y" "$button"
@@ -255,8 +283,7 @@ click_main_window() {
 
 # open_picker X Y: a left click on "Chercher" at that window-relative point opens the picker.
 open_picker() {
-    # A menu opened by a key would take this click to close itself.
-    xdo key --delay 0 Escape
+    close_menus
     xdo mousemove $((main_left + $1)) $((main_top + $2)) click --delay 0 1
     e2e_check_until 5 "round $round: the picker after a left click on \"Chercher\"; the last input: $(last_actions)" \
         shown e2e_picker_state
@@ -298,9 +325,9 @@ main_round() {
 }
 
 # check_after_main_round: with the picker still closed, nothing on the main window picked, and the
-# main window has the keyboard. A menu a key may have opened is closed first.
+# main window has the keyboard. A menu a key or a right click may have opened is closed first.
 check_after_main_round() {
-    xdo key --delay 0 Escape
+    close_menus
     local shown
     shown="$(readouts_now)" || e2e_die "inspect.exe could not read the readouts; the last input: $(last_actions)"
     e2e_check "round $round: the readouts, the picker closed all along; the last input: $(last_actions)" \
