@@ -237,6 +237,19 @@ e2e_wait_exit() {
     return "$status"
 }
 
+# e2e_program_fate PID: sets E2E_PROGRAM_FATE to "its process still running", or to the status a
+# program this scenario started ended with; for a failure line. (Not in a subshell: only this shell
+# can wait for its own child.)
+e2e_program_fate() {
+    if kill -0 "$1" 2>/dev/null; then
+        E2E_PROGRAM_FATE="its process still running"
+        return
+    fi
+    local status=0
+    wait "$1" 2>/dev/null || status=$?
+    E2E_PROGRAM_FATE="its process ended with status $status"
+}
+
 # e2e_stop PID: ends one program this scenario started.
 e2e_stop() {
     kill "$1" 2>/dev/null || true
@@ -466,7 +479,10 @@ e2e_start_pattern() {
     e2e_spawn "test_pattern${2:-}" wine "$TEST_PATTERN_EXE" "$@"
     # shellcheck disable=SC2034 # for the scenarios
     E2E_PATTERN_PID="$E2E_LAST_PID"
-    e2e_wait_for 30 e2e_x_window_shown TestPattern || e2e_die "the test pattern window did not appear"
+    if ! e2e_wait_for 30 e2e_x_window_shown TestPattern; then
+        e2e_program_fate "$E2E_PATTERN_PID"
+        e2e_die "the test pattern window did not appear in 30 s: got $E2E_PROGRAM_FATE, want its window"
+    fi
     e2e_wait_for 20 e2e_corners_show pattern-wait "$first" "$second" ||
         e2e_die "the test pattern was not painted: got corners $(e2e_corners pattern-wait), want $first, $second"
 }
