@@ -127,20 +127,17 @@ void TForm2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
         SetModalResult(mrOk);
     if (step.close == KeyClose::Cancel)
         SetModalResult(mrCancel);
-    // A key handled while the user's later input still waits in the queue is late: moving the pointer
-    // now would drag it back from where that input has since put it, and under some systems a move of
-    // the pointer briefly takes it from the windows, so that a click arriving then is lost. Its step
-    // waits for the timer, whose message comes only once no input is queued.
-    if (PointerOrKeyInputWaiting()) {
-        pendingKeySteps_ = {Saturate(std::int64_t{pendingKeySteps_.cx} + step.dx),
-                            Saturate(std::int64_t{pendingKeySteps_.cy} + step.dy)};
+    // Every key asks for a move, a zero one included. A key handled while the user's later input
+    // still waits in the queue is late: moving the pointer now would drag it back from where that
+    // input has since put it, and under some systems a move of the pointer briefly takes it from the
+    // windows, so that a click arriving then is lost. Its step waits for the timer, whose message
+    // comes only once no input is queued.
+    pendingKeySteps_ = {Saturate(std::int64_t{pendingKeySteps_.cx} + step.dx),
+                        Saturate(std::int64_t{pendingKeySteps_.cy} + step.dy)};
+    if (PointerOrKeyInputWaiting())
         SetTimer(Handle(), kKeyStepsTimer, USER_TIMER_MINIMUM, nullptr);
-        return;
-    }
-    // Every key asks for a move, a zero one included.
-    const POINT target = Displaced(pointer, step.dx, step.dy);
-    SetCursorPos(target.x, target.y);
-    ForgetPendingKeySteps();
+    else
+        MovePointerByPendingKeySteps();
 }
 
 bool TForm2::PointerOrKeyInputWaiting() const {

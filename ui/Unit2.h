@@ -43,11 +43,11 @@ private:
     bool NewerMoveWaiting() const;
     // The user's pointer moves, clicks or key presses are queued behind the message being handled.
     bool PointerOrKeyInputWaiting() const;
-    // Moves the pointer by the steps of the keys that waited for the picker to catch up.
+    // Moves the pointer, from where it is now, by the key steps not yet carried out.
     void MovePointerByPendingKeySteps();
     void ForgetPendingKeySteps();
 
-    SIZE pendingKeySteps_{};  // the steps of keys handled while input waited, added up
+    SIZE pendingKeySteps_{};  // the steps of keys handled but not yet carried out, added up
     static constexpr UINT_PTR kKeyStepsTimer = 1;
 };
 

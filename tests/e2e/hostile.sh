@@ -101,12 +101,22 @@ visible_menus() {
     e2e_inspect --windows | awk -F'\t' '$10 == 1 && $2 == "#32768" { menus++ } END { print menus + 0 }'
 }
 
-# close_menus: no menu open or closing, for the click that comes next.
+# close_menus: no menu open or closing.
 close_menus() {
     if [ "$menu_may_be_open" = 0 ]; then return; fi
     xdo key --delay 0 Escape
     e2e_check_until 2 "round $round: the menus shown after Escape; the last input: $(last_actions)" 0 visible_menus
     menu_may_be_open=0
+}
+
+# click_main_window_at X Y BUTTON [OPTION...]: a click (xdotool's click OPTIONs) at that point
+# relative to the main window, with no menu open or closing; a right click may open one.
+click_main_window_at() {
+    local x="$1" y="$2" button="$3"
+    shift 3
+    close_menus
+    xdo mousemove $((main_left + x)) $((main_top + y)) click --delay 0 "$@" "$button"
+    if [ "$button" = 3 ]; then menu_may_be_open=1; fi
 }
 
 # --- The main window's places, relative to its top-left corner, at 96 dpi -----------------------
@@ -203,14 +213,12 @@ choose_click_point() {
 
 # click_elsewhere X Y BUTTON: a click, now and then a double one, that neither picks nor drags.
 click_elsewhere() {
-    close_menus
     e2e_random_below 4
     if [ "$random_value" = 0 ]; then
-        xdo mousemove $((main_left + $1)) $((main_top + $2)) click --delay 0 --repeat 2 "$3"
+        click_main_window_at "$1" "$2" "$3" --repeat 2
     else
-        xdo mousemove $((main_left + $1)) $((main_top + $2)) click --delay 0 "$3"
+        click_main_window_at "$1" "$2" "$3"
     fi
-    if [ "$3" = 3 ]; then menu_may_be_open=1; fi
 }
 
 move_loop() { e2e_inspect --move-loop Form1; }
@@ -223,8 +231,7 @@ move_loop() { e2e_inspect --move-loop Form1; }
 # drop would be a click on the desktop behind, which would come in front.
 drag_by_handle() {
     local x="$1" y="$2" button="$3" moves aimed what
-    close_menus
-    xdo mousemove $((main_left + x)) $((main_top + y)) click --delay 0 "$button"
+    click_main_window_at "$x" "$y" "$button"
     if [ "$button" = 1 ]; then
         what="round $round: the main window after a left click on a handle at ($x, $y); the last input:"
         e2e_check_until 2 "$what $(last_actions)" "$main_left $main_top" main_place
@@ -269,9 +276,7 @@ click_main_window() {
                 open_picker "$click_x" "$click_y"
                 return 1
             fi
-            close_menus
-            xdo mousemove $((main_left + click_x)) $((main_top + click_y)) click --delay 0 "$button"
-            if [ "$button" = 3 ]; then menu_may_be_open=1; fi
+            click_main_window_at "$click_x" "$click_y" "$button"
             ;;
         handle)
             drag_by_handle "$click_x" "$click_y" "$button"
@@ -283,8 +288,7 @@ click_main_window() {
 
 # open_picker X Y: a left click on "Chercher" at that window-relative point opens the picker.
 open_picker() {
-    close_menus
-    xdo mousemove $((main_left + $1)) $((main_top + $2)) click --delay 0 1
+    click_main_window_at "$1" "$2" 1
     e2e_check_until 5 "round $round: the picker after a left click on \"Chercher\"; the last input: $(last_actions)" \
         shown e2e_picker_state
     if [ "$E2E_LAST_CHECK" = passed ]; then
