@@ -1,0 +1,79 @@
+"""A private Xvfb display, found free by Xvfb itself (-displayfd) and ended by its pid."""
+
+import os
+import select
+import subprocess
+
+
+class DisplayError(RuntimeError):
+    pass
+
+
+class Display:
+    """Xvfb with a first screen of `width` x `height` and any further Xvfb arguments (more screens,
+    Xinerama). `name` is ":N" once started."""
+
+    def __init__(self, width=1280, height=800, extra_arguments=()):
+        self.width = width
+        self.height = height
+        self.extra_arguments = list(extra_arguments)
+        self.name = None
+        self.process = None
+
+    def start(self, seconds=30):
+        """Starts Xvfb on the first free display number from 10 up. The number is chosen by the
+        lock file Xvfb takes (it is on the file system, which every process here shares), and
+        -displayfd says when the server is ready: left to pick a number itself, Xvfb tries only
+        the sockets, and two servers in different network namespaces could take the same one."""
+        failures = []
+        for number in range(10, 200):
+            if os.path.exists(f"/tmp/.X{number}-lock"):
+                continue
+            outcome = self._try(number, seconds)
+            if outcome is None:
+                self.name = f":{number}"
+                return self
+            failures.append(outcome)
+            if len(failures) >= 5:
+                break
+        raise DisplayError(
+            f"Xvfb {self.width}x{self.height} {' '.join(self.extra_arguments)}: got no display "
+            f"({'; '.join(failures)}), want one"
+        )
+
+    def _try(self, number, seconds):
+        """None once Xvfb serves display `number`, else why not."""
+        reading, writing = os.pipe()
+        try:
+            self.process = subprocess.Popen(
+                ["Xvfb", f":{number}", "-displayfd", str(writing), "-screen", "0", f"{self.width}x{self.height}x24"]
+                + self.extra_arguments
+                + ["-nolisten", "tcp"],
+                pass_fds=(writing,),
+                stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL,
+                start_new_session=True,
+            )
+            os.close(writing)
+            writing = None
+            ready, _, _ = select.select([reading], [], [], seconds)
+            said = os.read(reading, 64).decode().strip() if ready else ""
+        finally:
+            os.close(reading)
+            if writing is not None:
+                os.close(writing)
+        if said == str(number):
+            return None
+        status = self.process.poll()
+        self.stop()
+        return f":{number} " + (f"ended with status {status}" if status is not None else f"not ready in {seconds} s")
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(10)
+        self.process = None

@@ -1,0 +1,269 @@
+"""One scenario's world: its display, Wine prefix, X driver and inspector, the programs it starts,
+and the steps every scenario takes on the program (start it, click its buttons, read its readouts,
+open the picker and pick)."""
+
+import dataclasses
+import shutil
+import tempfile
+import time
+from pathlib import Path
+
+from . import oracles
+from .display import Display
+from .explain import Checks, Explainer, ScenarioFailure, compare
+from .inspector import Inspector
+from .layout import READOUTS, read_layout
+from .wine import WineSession
+from .xdriver import XDriver
+
+
+@dataclasses.dataclass
+class Paths:
+    """The source tree and the Windows programs the scenarios run, as Linux paths."""
+
+    root: Path
+    build: Path
+
+    def exe(self, name):
+        folder = {"Tintorel": "app", "minimal_window": "bench", "fullscreen_window": "bench", "capture_bench": "bench"}
+        return self.build / folder.get(name, "tests/e2e/fixtures") / f"{name}.exe"
+
+
+def wait_until(function, seconds, interval=0.02):
+    """Calls `function` until it returns something true or the time is up; returns what it returned last."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = function()
+        if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(interval)
+
+
+def poll_for(function, want, seconds, interval=0.02):
+    """Calls `function` until it returns `want` or the time is up; returns what it returned last."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = function()
+        if value == want or time.monotonic() >= deadline:
+            return value
+        time.sleep(interval)
+
+
+class Scene:
+    def __init__(self, paths, template, width=1280, height=800, extra_arguments=()):
+        self.paths = paths
+        self.context = ""
+        self.work = Path(tempfile.mkdtemp(prefix="tintorel-e2e."))
+        self.display = self.session = self.driver = self.inspector = None
+        try:
+            self.display = Display(width, height, extra_arguments).start()
+            self.session = WineSession(template, self.display, self.work)
+            self.driver = XDriver(self.display.name)
+            self.inspector = Inspector(self.session, paths.exe("inspect"))
+        except BaseException:
+            self.close(keep_work=False)
+            raise
+        self.explainer = Explainer(self)
+        self.layout = read_layout(paths.root)
+        self.tintorel = None
+        # The pointer starts in the middle of the screen, over wherever a centred window lands;
+        # it waits in a corner so that nothing shows a hover state the scenario did not ask for.
+        self.driver.move(1, 1)
+
+    @property
+    def width(self):
+        return self.driver.root.get_geometry().width
+
+    @property
+    def height(self):
+        return self.driver.root.get_geometry().height
+
+    def close(self, keep_work):
+        for part, ending in ((self.inspector, "close"), (self.driver, "close"), (self.session, "stop")):
+            if part is not None:
+                try:
+                    getattr(part, ending)()
+                except Exception:
+                    pass
+        if self.display is not None:
+            self.display.stop()
+        if not keep_work:
+            shutil.rmtree(self.work, ignore_errors=True)
+
+    # --- Checks ----------------------------------------------------------------------------------
+
+    def checks(self):
+        return Checks(self)
+
+    def explain(self):
+        return self.explainer.explain()
+
+    def fail(self, what):
+        raise ScenarioFailure(f"{what}\n{self.explain()}")
+
+    def expect(self, what, got, want, op="=="):
+        passed, wanted = compare(got, op, want)
+        if not passed:
+            self.fail(f"{what}: got {got!r}, want {wanted}")
+
+    # --- Programs --------------------------------------------------------------------------------
+
+    def wine(self, name, arguments, cwd=None, environment=None):
+        return self.session.spawn(name, ["wine", str(self.paths.exe(name))] + list(arguments), cwd, environment)
+
+    def screen_corners(self):
+        width, height = self.width, self.height
+        return (
+            self.driver.screen((0, 0, 1, 1)).pixel(0, 0),
+            self.driver.screen((width - 1, height - 1, 1, 1)).pixel(width - 1, height - 1),
+        )
+
+    def wait_window(self, program, title, seconds):
+        if not wait_until(lambda: self.driver.shown(title), seconds):
+            self.fail(
+                f'the window "{title}" of {program.name}: got none in {seconds} s ({program.fate()}), want it shown'
+            )
+
+    def start_pattern(self, solid=None):
+        """Shows the known desktop (the test pattern, or a flat colour "RRGGBB") and waits until it is painted."""
+        program = self.wine("test_pattern", ["--solid", solid] if solid else [])
+        self.wait_window(program, "TestPattern", 30)
+        self.wait_corners(solid)
+        return program
+
+    def wait_corners(self, solid):
+        width, height = self.width, self.height
+        if solid:
+            colour = tuple(int(solid[i : i + 2], 16) for i in (0, 2, 4))
+            want = (colour, colour)
+        else:
+            want = (oracles.pattern_colour(0, 0), oracles.pattern_colour(width - 1, height - 1))
+        got = poll_for(self.screen_corners, want, 20)
+        self.expect("the desktop's corners once painted", got, want)
+
+    def repaint_pattern(self, solid):
+        """The desktop shown turns that flat colour where it stands, behind whatever is in front."""
+        status, _ = self.session.run(["wine", str(self.paths.exe("test_pattern")), "--repaint", solid])
+        self.expect(f"test_pattern.exe --repaint {solid}: its exit status", status, 0)
+        self.wait_corners(solid)
+
+    def start_tintorel(self, cwd=None):
+        """Starts the program in that working directory (the scenario's own unless given) and waits
+        until its main window is mapped on X and shown as Windows sees it."""
+        self.tintorel = self.wine("Tintorel", [], cwd=cwd)
+        self.wait_window(self.tintorel, "Form1", 60)
+        if not wait_until(lambda: self.inspector.tree("Form1"), 20):
+            self.fail('the main window "Form1": mapped on X, but inspect.exe finds no visible window so titled')
+        return self.tintorel
+
+    def stop_program(self, program, title=None):
+        program.stop()
+        if title and not wait_until(lambda: not self.driver.shown(title), 10):
+            self.fail(f'the window "{title}" of {program.name}: got still shown once it was ended, want it gone')
+
+    # --- The main window -------------------------------------------------------------------------
+
+    def main_tree(self):
+        tree = self.inspector.tree("Form1")
+        if not tree:
+            self.fail('the main window: inspect.exe finds no visible window titled "Form1"')
+        return tree
+
+    def main_place(self):
+        top = self.main_tree()[0]
+        return (top.left, top.top)
+
+    def button_centre(self, what, layout=None):
+        left, top = self.main_place()
+        x, y = (layout or self.layout).button(what).centre
+        return (left + x, top + y)
+
+    def click_button(self, what, layout=None):
+        self.driver.click_at(*self.button_centre(what, layout))
+
+    def readouts(self, layout=None, tree=None):
+        """The eight readouts, PR to PC2, each found by its exact place in the main window."""
+        layout = layout or self.layout
+        tree = tree or self.main_tree()
+        left, top = tree[0].left, tree[0].top
+        texts = []
+        for name in READOUTS:
+            place = layout.rect(name)
+            texts.append(
+                next(
+                    (
+                        record.text
+                        for record in tree[1:]
+                        if (record.left - left, record.top - top, record.width, record.height)
+                        == (place.x, place.y, place.width, place.height)
+                    ),
+                    None,
+                )
+            )
+        return texts
+
+    def visible_windows(self):
+        return self.inspector.visible_titles()
+
+    def foreground_title(self):
+        record = self.inspector.foreground()
+        return record.text if record else None
+
+    # --- The picker ------------------------------------------------------------------------------
+
+    def picker_shown(self):
+        return self.driver.shown("Form2")
+
+    def picker_state(self):
+        return "shown" if self.picker_shown() else "hidden"
+
+    def open_picker(self, layout=None):
+        """Clicks "Chercher" and waits for the picker; fails, saying what was shown, if it does not open."""
+        self.click_button("find", layout)
+        if not wait_until(self.picker_shown, 10):
+            self.fail('the picker after a click on "Chercher": got none shown in 10 s, want it shown')
+
+    def close_picker(self):
+        self.driver.key("Escape")
+        self.expect("the picker after Escape", poll_for(self.picker_state, "hidden", 10), "hidden")
+
+    def picker_differences(self, snapshot, x, y):
+        """What differs between the screen now and the picker open over `snapshot` with the pointer on (x, y)."""
+        screen = self.driver.screen()
+        want = oracles.picker_screen(snapshot, x, y)
+        width, height = want.shape[1], want.shape[0]
+        got = screen.pixels[:height, :width]
+
+        def place(px, py):
+            i, j = px - (x - oracles.LENS_OFFSET), py - (y - oracles.LENS_OFFSET)
+            return f"lens pixel ({i}, {j})" if 0 <= i < oracles.LENS and 0 <= j < oracles.LENS else "beside the lens"
+
+        return oracles.differences(got, want, describe_place=place)
+
+    def check_picker_shows(self, check, snapshot, x, y):
+        """A check that the screen comes to show the picker with the lens on (x, y) over the snapshot."""
+        got = poll_for(lambda: self.picker_differences(snapshot, x, y), [], 10, 0.05)
+        return check(f"the screen with the picker open and the pointer on ({x}, {y}), what differs", got, [])
+
+    def pick(self, check, x, y, button, snapshot):
+        """In the open picker: the pointer to (x, y), the lens drawn there, a click with `button`,
+        and the picker gone; each a check. True if all passed."""
+        self.driver.move(x, y)
+        if not self.check_picker_shows(check, snapshot, x, y):
+            return False
+        self.driver.click(button)
+        state = poll_for(self.picker_state, "hidden", 10)
+        return check(f"the picker after a click with button {button} on the lens at ({x}, {y})", state, "hidden")
+
+    def settled_screen(self, region, condition=None, tries=50):
+        """Screenshots until `region` is the same in two taken 0.3 s apart (and `condition` holds on
+        the last): the program has finished painting. (screen, whether it settled)."""
+        previous = None
+        for _ in range(tries):
+            screen = self.driver.screen()
+            current = screen.region(*region).tobytes()
+            if current == previous and (condition is None or condition(screen)):
+                return screen, True
+            previous = current
+            time.sleep(0.3)
+        return screen, False

@@ -1,0 +1,260 @@
+"""Picking a colour as a person does: "Chercher" covers the screen with the still image taken when
+the program started, a lens follows the pointer, keys nudge the pointer, and a release on the lens
+puts the colour and its coordinates into the main window. Over the test pattern each pixel has its
+own colour, so every readout says exactly which pixel was picked."""
+
+import os
+
+import pytest
+
+from harness import oracles
+from harness.scene import poll_for
+
+
+@pytest.fixture(scope="module")
+def scene(make_scene):
+    scene = make_scene()
+    scene.start_pattern()
+    scene.start_tintorel()
+    scene.snapshot = oracles.pattern_image(scene.width, scene.height)
+    # What the coordinate boxes showed, per text, over all the picks (see test_coordinates_look_alike).
+    scene.label_looks = []
+    return scene
+
+
+@pytest.fixture(autouse=True)
+def picker_closed(scene):
+    yield
+    if scene.picker_shown():
+        scene.driver.key("Escape")
+        poll_for(scene.picker_state, "hidden", 10)
+
+
+def main_window_settles(scene, condition=None):
+    left, top = scene.main_place()
+    return scene.settled_screen((left, top, scene.layout.width, scene.layout.height), condition)
+
+
+def remember_labels(scene, screen, texts, when):
+    """The coordinates are drawn straight onto the main panel, so no window holds their text. Both
+    boxes are taken 30 wide, short of the slash between them, over the same panel, so a text looks
+    the same in either."""
+    left, top = scene.main_place()
+    for x, text, name in ((295, texts[0], "L"), (337, texts[1], "L2")):
+        look = screen.region(left + x, top + 13, 30, 12).tobytes()
+        scene.label_looks.append((text, look, f"{name} after {when}"))
+
+
+def test_start_up(scene):
+    screen, settled = main_window_settles(scene)
+    remember_labels(scene, screen, ("0", "0"), "start-up")
+    with scene.checks() as check:
+        check("the main window at start-up, painted and still", settled, True)
+        check("the window with the keyboard at start-up", scene.foreground_title(), "Form1")
+
+
+# Corners, where most of the lens is off screen, both sides of the pattern's 256 boundaries, and
+# the middle of the screen, where the main window stands under the picker.
+LENS_POINTS = [(0, 0), (1279, 799), (1279, 0), (0, 799), (100, 200), (255, 255), (256, 256), (640, 400)]
+
+
+def test_the_lens_across_the_screen(scene):
+    scene.open_picker()
+    with scene.checks() as check:
+        top = scene.inspector.tree("Form2")[0]
+        check(
+            "the picker window: class, title, rectangle, client size, visibility",
+            (
+                top.cls,
+                top.text,
+                top.left,
+                top.top,
+                top.width,
+                top.height,
+                top.client_width,
+                top.client_height,
+                top.visible,
+            ),
+            ("TForm2", "Form2", 0, 0, 1280, 800, 1280, 800, True),
+        )
+        for x, y in LENS_POINTS:
+            scene.driver.move(x, y)
+            scene.check_picker_shows(check, scene.snapshot, x, y)
+            if (x, y) == (256, 256) and os.environ.get("TINTOREL_SAVE_SCREENSHOTS") == "1":
+                # Where four tiles of the pattern meet, so the lens shows its enlarged pixels.
+                scene.driver.screen().save(scene.paths.root / "docs" / "picker.png", (106, 156, 300, 200))
+
+
+def keys_move(scene, check, where, table):
+    """Each row (x, y, key, dx, dy) puts the pointer on (x, y), presses the key in the open picker
+    and expects the pointer to move by (dx, dy). Page Up after each key moves the pointer 8 up, so
+    that even a key that must not move it shows it was handled."""
+    for x, y, key, dx, dy in table:
+        scene.driver.move(x, y)
+        if poll_for(scene.driver.pointer, (x, y), 5) != (x, y):
+            scene.fail(f"the pointer: got {scene.driver.pointer()}, want ({x}, {y}) after a move there")
+        scene.driver.keys(key, "Prior")
+        want = (x + dx, y + dy - 8)
+        got = poll_for(scene.driver.pointer, want, 5)
+        check(
+            f"{key} in the picker {where} from ({x}, {y}), a move by ({dx}, {dy}), then Page Up: the pointer", got, want
+        )
+
+
+# Every pixel of the pattern differs from its neighbours, so the arrows take their small step.
+# Shift and Alt change nothing; other keys do not move the pointer.
+PATTERN_KEYS = [
+    ("Next", 0, 8),
+    ("Prior", 0, -8),
+    ("End", 8, 0),
+    ("Home", -8, 0),
+    ("Right", 1, 0),
+    ("Left", -1, 0),
+    ("Down", 0, 1),
+    ("Up", 0, -1),
+    ("ctrl+Next", 0, 32),
+    ("ctrl+Prior", 0, -32),
+    ("ctrl+End", 32, 0),
+    ("ctrl+Home", -32, 0),
+    ("ctrl+Right", 4, 0),
+    ("ctrl+Left", -4, 0),
+    ("ctrl+Down", 0, 4),
+    ("ctrl+Up", 0, -4),
+    ("shift+Home", -8, 0),
+    ("shift+Down", 0, 1),
+    ("alt+End", 8, 0),
+    ("a", 0, 0),
+    ("F5", 0, 0),
+    ("space", 0, 0),
+]
+
+
+def test_keys_over_the_pattern(scene):
+    scene.open_picker()
+    with scene.checks() as check:
+        keys_move(scene, check, "over the pattern", [(640, 400, key, dx, dy) for key, dx, dy in PATTERN_KEYS])
+        check("the picker after keys moved the pointer", scene.picker_state(), "shown")
+        scene.driver.key("Escape")
+        check("the picker after Escape", poll_for(scene.picker_state, "hidden", 10), "hidden")
+        check("the readouts after Escape, before any pick", scene.readouts(), ["0"] * 8)
+
+
+# The colour under the pointer and the release point plus 5. Any mouse button picks. (640, 400)
+# is where the main window stands: the snapshot was taken without it.
+PICKS = [
+    (100, 200, 1),
+    (200, 100, 3),
+    (0, 0, 2),
+    (1279, 799, 1),
+    (640, 400, 1),
+    (100, 600, 1),
+]
+
+
+def pick_and_check(scene, x, y, button):
+    colour = oracles.pattern_colour(x, y)
+    swatch = scene.layout.rect("EdCouleur").centre
+    scene.open_picker()
+    with scene.checks() as check:
+        if not scene.pick(check, x, y, button, scene.snapshot):
+            return
+        check(
+            f"the readouts after a pick on ({x}, {y}) with button {button}",
+            scene.readouts(),
+            oracles.expected_readouts(colour),
+        )
+        left, top = scene.main_place()
+        screen, settled = main_window_settles(scene, lambda s: s.pixel(left + swatch[0], top + swatch[1]) == colour)
+        check(f"the main window after a pick on ({x}, {y}), painted and still, its swatch {colour}", settled, True)
+        check(
+            f"the swatch's middle after a pick on ({x}, {y})", screen.pixel(left + swatch[0], top + swatch[1]), colour
+        )
+        check(f"the swatch's outer edge after a pick on ({x}, {y})", screen.pixel(left, top + swatch[1]), colour)
+        remember_labels(scene, screen, (str(x + 5), str(y + 5)), f"the pick on ({x}, {y})")
+        # Back to the main window, not to whatever other program was behind the picker: that one
+        # would take the keys, and may come up in front of the main window.
+        check(f"the window with the keyboard after a pick on ({x}, {y})", scene.foreground_title(), "Form1")
+        check(
+            f"the visible windows, from the top, after a pick on ({x}, {y})",
+            scene.visible_windows(),
+            ["Form1", "TestPattern"],
+        )
+
+
+@pytest.mark.parametrize("x, y, button", PICKS)
+def test_pick(scene, x, y, button):
+    pick_and_check(scene, x, y, button)
+
+
+@pytest.mark.parametrize("key", ["Return", "Escape"])
+def test_enter_and_escape_change_nothing(scene, key):
+    left, top = scene.main_place()
+    region = (left, top, scene.layout.width, scene.layout.height)
+    before_screen, _ = scene.settled_screen(region)
+    before = scene.readouts()
+    scene.open_picker()
+    with scene.checks() as check:
+        scene.driver.move(700, 500)
+        scene.check_picker_shows(check, scene.snapshot, 700, 500)
+        scene.driver.key(key)
+        check(f"the picker after {key}", poll_for(scene.picker_state, "hidden", 10), "hidden")
+        check(f"the readouts after {key}", scene.readouts(), before)
+        after_screen, settled = scene.settled_screen(region)
+        check(f"the main window after {key}, painted and still", settled, True)
+        changed = int((before_screen.region(*region) != after_screen.region(*region)).any(axis=2).sum())
+        check(f"pixels of the main window that changed with {key}", changed, 0)
+        check(f"the window with the keyboard after {key}", scene.foreground_title(), "Form1")
+
+
+def test_the_picker_keeps_the_desktop_it_started_with(scene):
+    scene.repaint_pattern("336699")
+    pick_and_check(scene, 900, 700, 1)
+    want = ((51, 102, 153), (51, 102, 153))
+    scene.expect("the desktop's corners once the picker has gone", poll_for(scene.screen_corners, want, 10), want)
+
+
+def test_coordinates_look_alike(scene):
+    """Over all the picks above, each coordinate box must look like every other that should hold
+    the same text, and unlike every box that should not."""
+    looks = scene.label_looks
+    wrong = []
+    for i, (text, look, where) in enumerate(looks):
+        for other_text, other_look, other_where in looks[:i]:
+            if (text == other_text) != (look == other_look):
+                relation = "differently" if text == other_text else "the same"
+                wrong.append(f'"{text}" in {where} and "{other_text}" in {other_where} look {relation}')
+    scene.expect(f"coordinate boxes that look wrong beside the others, over {len(looks)} boxes", wrong, [])
+
+
+# A step is 3 when the 12 snapshot pixels beyond the pointer have its colour, so it is 1 where the
+# 12th would be off the screen. The main window is not in the snapshot, so it changes nothing.
+FLAT_KEYS = [
+    (640, 400, "Right", 3, 0),
+    (640, 400, "Left", -3, 0),
+    (640, 400, "Down", 0, 3),
+    (640, 400, "Up", 0, -3),
+    (640, 400, "ctrl+Right", 12, 0),
+    (640, 400, "ctrl+Up", 0, -12),
+    (640, 400, "End", 8, 0),
+    (1267, 400, "Right", 3, 0),
+    (1268, 400, "Right", 1, 0),
+    (12, 400, "Left", -3, 0),
+    (11, 400, "Left", -1, 0),
+    (640, 787, "Down", 0, 3),
+    (640, 788, "Down", 0, 1),
+]
+
+
+def test_over_a_flat_desktop_the_arrows_take_long_steps(scene):
+    """Started again over the flat desktop the scenario turned it into."""
+    scene.stop_program(scene.tintorel, "Form1")
+    scene.start_tintorel()
+    flat = oracles.solid_image(scene.width, scene.height, (51, 102, 153))
+    scene.open_picker()
+    with scene.checks() as check:
+        scene.driver.move(640, 400)
+        scene.check_picker_shows(check, flat, 640, 400)
+        keys_move(scene, check, "over the flat desktop", FLAT_KEYS)
+        scene.driver.key("Escape")
+        check("the picker over the flat desktop after Escape", poll_for(scene.picker_state, "hidden", 10), "hidden")
+        check("Tintorel", scene.tintorel.fate(), "its process still running")
