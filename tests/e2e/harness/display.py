@@ -2,6 +2,7 @@
 
 import os
 import select
+import socket
 import subprocess
 
 
@@ -19,16 +20,23 @@ class Display:
         self.extra_arguments = list(extra_arguments)
         self.name = None
         self.process = None
+        self.lock = None
 
     def start(self, seconds=30):
-        """Starts Xvfb on the first free display number from 10 up. The number is chosen by the
-        lock file Xvfb takes (it is on the file system, which every process here shares), and
-        -displayfd says when the server is ready: left to pick a number itself, Xvfb tries only
-        the sockets, and two servers in different network namespaces could take the same one."""
+        """Starts Xvfb on the first free display number from 10 up, and -displayfd says when it is
+        ready. The number is held by the X lock file, taken here: with -displayfd Xvfb takes none
+        itself, and left to pick a number it tries only the sockets, which two servers in
+        different network namespaces could both find free."""
         failures = []
         for number in range(10, 200):
-            if os.path.exists(f"/tmp/.X{number}-lock"):
+            lock = f"/tmp/.X{number}-lock"
+            try:
+                descriptor = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except FileExistsError:
                 continue
+            os.write(descriptor, f"{os.getpid():10d}\n".encode())
+            os.close(descriptor)
+            self.lock = lock
             outcome = self._try(number, seconds)
             if outcome is None:
                 self.name = f":{number}"
@@ -62,11 +70,24 @@ class Display:
             os.close(reading)
             if writing is not None:
                 os.close(writing)
-        if said == str(number):
+        if said == str(number) and self._answers(number):
             return None
         status = self.process.poll()
         self.stop()
         return f":{number} " + (f"ended with status {status}" if status is not None else f"not ready in {seconds} s")
+
+    @staticmethod
+    def _answers(number):
+        """Whether the display's socket on the file system, which X clients without the abstract
+        namespace use, leads to a server."""
+        connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            connection.connect(f"/tmp/.X11-unix/X{number}")
+            return True
+        except OSError:
+            return False
+        finally:
+            connection.close()
 
     def stop(self):
         if self.process is not None and self.process.poll() is None:
@@ -77,3 +98,6 @@ class Display:
                 self.process.kill()
                 self.process.wait(10)
         self.process = None
+        if self.lock is not None:
+            os.unlink(self.lock)
+            self.lock = None

@@ -88,19 +88,25 @@ class Explainer:
 
 
 class Checks:
-    """A block of checks that all run, then fail together: `with scene.checks() as check:`."""
+    """A block of checks that all run, then fail together: `with scene.checks() as check:`. The
+    explanation is taken at the first failure."""
 
     def __init__(self, scene):
         self.scene = scene
         self.failures = []
         self.count = 0
+        self.explanation = None
 
     def __call__(self, what, got, want, op="=="):
         """One check; True if it passed."""
         self.count += 1
         passed, wanted = compare(got, op, want)
         if not passed:
-            self.failures.append(f"{what}: got {got!r}, want {wanted}")
+            context = f" ({self.scene.context})" if self.scene.context else ""
+            self.failures.append(f"{what}{context}: got {got!r}, want {wanted}")
+            if self.explanation is None:
+                # Taken at the first failure, while the screen and the windows still show it.
+                self.explanation = self.scene.explain()
         return passed
 
     def __enter__(self):
@@ -111,8 +117,8 @@ class Checks:
             raise ScenarioFailure(
                 f"{len(self.failures)} of {self.count} checks failed:\n  "
                 + "\n  ".join(self.failures)
-                + "\n"
-                + self.scene.explain()
+                + "\nat the first failure:\n"
+                + self.explanation
             )
         return False
 
