@@ -30,7 +30,16 @@ def boot_template(prefix, display):
         timeout=60,
         capture_output=True,
     )
+    managed = subprocess.run(
+        ["wine", "reg", "query", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed"],
+        env=environment,
+        timeout=60,
+        capture_output=True,
+        text=True,
+    ).stdout
     subprocess.run(["wineserver", "-w"], env=environment, timeout=60)
+    if "REG_SZ" not in managed or not managed.rstrip().endswith("N"):
+        raise RuntimeError(f"the Wine prefix template {prefix}: got Managed {managed.strip()!r}, want N")
     if not (Path(prefix) / "system.reg").is_file():
         raise RuntimeError(f"the Wine prefix template {prefix}: got no system.reg after wineboot, want a booted prefix")
 
