@@ -2,7 +2,6 @@
 
 import os
 import select
-import socket
 import subprocess
 
 
@@ -70,24 +69,11 @@ class Display:
             os.close(reading)
             if writing is not None:
                 os.close(writing)
-        if said == str(number) and self._answers(number):
+        if said == str(number):
             return None
         status = self.process.poll()
         self.stop()
         return f":{number} " + (f"ended with status {status}" if status is not None else f"not ready in {seconds} s")
-
-    @staticmethod
-    def _answers(number):
-        """Whether the display's socket on the file system, which X clients without the abstract
-        namespace use, leads to a server."""
-        connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        try:
-            connection.connect(f"/tmp/.X11-unix/X{number}")
-            return True
-        except OSError:
-            return False
-        finally:
-            connection.close()
 
     def stop(self):
         if self.process is not None and self.process.poll() is None:
