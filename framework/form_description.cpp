@@ -296,7 +296,7 @@ private:
         SkipBlanks();
         object.className = ReadPlainName("expected a class name");
         if (depth > kMaxDepth)
-            Fail(line, "objects nested deeper than 32 levels", object.name);
+            Fail(line, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels", object.name);
 
         for (;;) {
             SkipSpace();
@@ -369,6 +369,27 @@ private:
         FailExpected("expected a value");
     }
 
+    struct Digits {
+        std::uint64_t value = 0;
+        bool none = true;     // not one digit stood there
+        bool tooBig = false;  // the value went past the limit; `value` then means nothing
+    };
+
+    // Reads a run of decimal or hexadecimal digits, to its end even once past `limit`, so that what
+    // follows the number is judged from where the number really ends.
+    Digits ReadDigits(bool hex, std::uint64_t limit) {
+        Digits digits;
+        while (!AtEnd() && (hex ? IsHexDigit(Peek()) : IsDigit(Peek()))) {
+            digits.none = false;
+            if (!digits.tooBig) {
+                digits.value = digits.value * (hex ? 16 : 10) + static_cast<std::uint64_t>(HexValue(Peek()));
+                digits.tooBig = digits.value > limit;
+            }
+            ++pos_;
+        }
+        return digits;
+    }
+
     Value ParseInteger() {
         const std::size_t start = pos_;
         const int line = line_;
@@ -381,33 +402,23 @@ private:
 
         // Properties are 32-bit; anything beyond that is a broken file, not a value to wrap.
         const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-        std::uint64_t magnitude = 0;
-        bool tooBig = false;
-        const std::size_t digitsStart = pos_;
-        while (!AtEnd() && (hex ? IsHexDigit(Peek()) : IsDigit(Peek()))) {
-            if (!tooBig) {
-                magnitude = magnitude * (hex ? 16 : 10) + static_cast<std::uint64_t>(HexValue(Peek()));
-                tooBig = magnitude > limit;
-            }
-            ++pos_;
-        }
+        const Digits digits = ReadDigits(hex, limit);
         const std::string_view run = text_.substr(start, NumberRunEnd(start) - start);
-        const bool noDigits = pos_ == digitsStart;
         const bool exponent =
             (Peek() == 'e' || Peek() == 'E') && (IsDigit(Peek(1)) || Peek(1) == '+' || Peek(1) == '-');
-        if (!hex && !noDigits && (Peek() == '.' || exponent)) {
+        if (!hex && !digits.none && (Peek() == '.' || exponent)) {
             Fail(line, "floating-point numbers are not supported", run);
         }
-        if (noDigits || IsIdentChar(Peek()) || Peek() == '.' || Peek() == '$') {
+        if (digits.none || IsIdentChar(Peek()) || Peek() == '.' || Peek() == '$') {
             Fail(line, "malformed number", run);
         }
-        if (tooBig)
+        if (digits.tooBig)
             Fail(line, "integer out of range", run);
         Consumed(start, line);
 
         Value value;
         value.kind = Value::Kind::Integer;
-        value.integer = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+        value.integer = negative ? -static_cast<std::int64_t>(digits.value) : static_cast<std::int64_t>(digits.value);
         return value;
     }
 
@@ -464,23 +475,14 @@ private:
         const bool hex = Peek() == '$';
         if (hex)
             ++pos_;
-        const std::size_t digitsStart = pos_;
-        char32_t code = 0;
-        bool tooBig = false;
-        while (!AtEnd() && (hex ? IsHexDigit(Peek()) : IsDigit(Peek()))) {
-            if (!tooBig) {
-                code = code * (hex ? 16 : 10) + static_cast<char32_t>(HexValue(Peek()));
-                tooBig = code > kMaxCodePoint;
-            }
-            ++pos_;
-        }
+        const Digits digits = ReadDigits(hex, kMaxCodePoint);
         const std::string_view word = text_.substr(start, NumberRunEnd(start) - start);
-        if (pos_ == digitsStart || IsIdentChar(Peek()) || Peek() == '.' || Peek() == '$') {
+        if (digits.none || IsIdentChar(Peek()) || Peek() == '.' || Peek() == '$') {
             Fail(line_, "malformed character code", word);
         }
-        if (tooBig || (code >= 0xD800 && code <= 0xDFFF))
+        if (digits.tooBig || (digits.value >= 0xD800 && digits.value <= 0xDFFF))
             Fail(line_, "invalid character code", word);
-        AppendUtf8(out, code);
+        AppendUtf8(out, static_cast<char32_t>(digits.value));
     }
 
     Value ParseSet() {
