@@ -3,10 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <ostream>
 #include <random>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "test_image.h"
+
+static std::string PathName(LensPath path) {
+    return path == LensPath::Fastest ? "Fastest" : "General";
+}
+
+// A failing case names its path, not the enum's bytes; found by argument-dependent lookup, it sits
+// beside LensPath, outside the anonymous namespace.
+static void PrintTo(LensPath path, std::ostream* out) {
+    *out << PathName(path);
+}
 
 namespace {
 
@@ -16,34 +31,6 @@ bool OnOutline(int x, int y, int left, int top, int right, int bottom) {
     const bool onRows = (y == top || y == bottom) && x >= left && x <= right;
     const bool onColumns = (x == left || x == right) && y >= top && y <= bottom;
     return onRows || onColumns;
-}
-
-// Draws the lens for pointer (x, y) by the fastest path into `lens`, and by the general path into a
-// lens whose every byte held the inverse of what `lens` held, and checks that the two come out the
-// same byte for byte: so every case below holds both paths to what it expects, and a byte that a
-// path leaves unwritten shows up as a difference.
-LensOrigin RenderBothWays(TestImage& snapshot, TestImage& lens, std::int32_t x, std::int32_t y) {
-    TestImage general(lens.Width(), lens.Height());
-    const ImageView before = lens.View(), other = general.View();
-    for (int ly = 0; ly < lens.Height(); ++ly)
-        for (int i = 0; i < lens.Width() * 3; ++i)
-            other.Pixel(0, ly)[i] = static_cast<std::uint8_t>(~before.Pixel(0, ly)[i]);
-
-    const LensOrigin fastest = RenderLens(snapshot.View(), lens.View(), x, y, LensPath::Fastest);
-    const LensOrigin slow = RenderLens(snapshot.View(), general.View(), x, y, LensPath::General);
-    EXPECT_EQ(fastest.left, slow.left);
-    EXPECT_EQ(fastest.top, slow.top);
-    int differing = 0;
-    std::string first;
-    for (int ly = 0; ly < lens.Height(); ++ly)
-        for (int i = 0; i < lens.Width() * 3; ++i)
-            if (lens.View().Pixel(0, ly)[i] != general.View().Pixel(0, ly)[i] && differing++ == 0)
-                first = "pixel (" + std::to_string(i / 3) + ", " + std::to_string(ly) + ") byte " +
-                        std::to_string(i % 3) + ": fastest " + std::to_string(lens.View().Pixel(0, ly)[i]) +
-                        ", general " + std::to_string(general.View().Pixel(0, ly)[i]);
-    EXPECT_EQ(differing, 0) << "bytes where the fastest and the general path differ, pointer " << x << "," << y
-                            << ", lens " << lens.Width() << " x " << lens.Height() << "; the first: " << first;
-    return fastest;
 }
 
 // What lens pixel (lx, ly) must show for pointer (x, y): the replicated snapshot pixel (black off
@@ -59,24 +46,49 @@ TColorSample Expected(TestImage& snapshot, TestImage& lens, std::int64_t x, std:
     return frame != marker ? Inverse(c) : c;
 }
 
-void ExpectLensShows(TestImage& snapshot,
+// Draws the lens for pointer (x, y) by `path` twice, over a lens all black and over one all white
+// (so a pixel the path leaves unwritten is wrong in one of them), and checks every pixel against the
+// rule above.
+void ExpectLensShows(LensPath path,
+                     TestImage& snapshot,
                      std::int32_t x,
                      std::int32_t y,
                      int lensWidth = kLens,
                      int lensHeight = kLens) {
-    TestImage lens(lensWidth, lensHeight);
-    const LensOrigin origin = RenderBothWays(snapshot, lens, x, y);
-    EXPECT_EQ(origin.left, std::int64_t{x} - 32);
-    EXPECT_EQ(origin.top, std::int64_t{y} - 32);
-    int wrong = 0;
-    for (int ly = 0; ly < lensHeight; ++ly)
-        for (int lx = 0; lx < lensWidth; ++lx)
-            wrong += !(lens.Get(lx, ly) == Expected(snapshot, lens, x, y, lx, ly));
-    EXPECT_EQ(wrong, 0) << "wrong lens pixels, pointer " << x << "," << y << ", lens " << lensWidth << " x "
-                        << lensHeight;
+    for (std::uint8_t before : {std::uint8_t{0}, std::uint8_t{255}}) {
+        TestImage lens(lensWidth, lensHeight);
+        lens.Fill({before, before, before});
+        const LensOrigin origin = RenderLens(snapshot.View(), lens.View(), x, y, path);
+        EXPECT_EQ(origin.left, std::int64_t{x} - 32);
+        EXPECT_EQ(origin.top, std::int64_t{y} - 32);
+        int wrong = 0;
+        for (int ly = 0; ly < lensHeight; ++ly)
+            for (int lx = 0; lx < lensWidth; ++lx)
+                wrong += !(lens.Get(lx, ly) == Expected(snapshot, lens, x, y, lx, ly));
+        EXPECT_EQ(wrong, 0) << "wrong lens pixels, pointer " << x << "," << y << ", lens " << lensWidth << " x "
+                            << lensHeight << " whose every byte was " << int{before} << " before";
+    }
 }
 
-TEST(Lens, EveryLensPixelIsTheReplicatedBlockWithFrameAndMarkerInvertedOnce) {
+// The rule, for each way of drawing. Where the processor has no fast path of its own, Fastest takes
+// the general path: its cases are then skipped rather than checking the general path twice.
+class LensRule : public testing::TestWithParam<LensPath> {
+protected:
+    void SetUp() override {
+        if (GetParam() == LensPath::Fastest && !LensHasFastPath())
+            GTEST_SKIP() << "this processor has no fast path: Fastest draws by the general path, checked as General";
+    }
+    LensOrigin Render(TestImage& snapshot, TestImage& lens, std::int32_t x, std::int32_t y) {
+        return RenderLens(snapshot.View(), lens.View(), x, y, GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths,
+                         LensRule,
+                         testing::Values(LensPath::General, LensPath::Fastest),
+                         [](const testing::TestParamInfo<LensPath>& info) { return PathName(info.param); });
+
+TEST_P(LensRule, EveryLensPixelIsTheReplicatedBlockWithFrameAndMarkerInvertedOnce) {
     TestImage snapshot(40, 30);
     snapshot.FillPattern();
     // The block wholly on the snapshot, also touching its first or last row and column ({4, 4},
@@ -84,27 +96,27 @@ TEST(Lens, EveryLensPixelIsTheReplicatedBlockWithFrameAndMarkerInvertedOnce) {
     const std::pair<int, int> points[] = {{20, 15}, {4, 4},  {35, 25}, {36, 25}, {35, 26}, {0, 0},
                                           {39, 29}, {39, 0}, {0, 29},  {3, 26},  {-4, 33}};
     for (auto [x, y] : points)
-        ExpectLensShows(snapshot, x, y);
+        ExpectLensShows(GetParam(), snapshot, x, y);
 }
 
 // The general path draws a lens of any size: blocks of other widths (none at all below nine
 // pixels), the frame drawn as lines where the marker does not fit inside it, the marker clipped.
 // (At one pixel wide or high the frame's lines would overlap, which the rule above does not cover.)
-TEST(Lens, LensesOfOtherSizesFollowTheSameRule) {
+TEST_P(LensRule, LensesOfOtherSizesFollowTheSameRule) {
     TestImage snapshot(40, 30);
     snapshot.FillPattern();
     const std::pair<int, int> sizes[] = {{2, 2}, {5, 3}, {9, 9}, {20, 20}, {37, 64}, {64, 30}, {100, 73}};
     for (auto [width, height] : sizes) {
-        ExpectLensShows(snapshot, 20, 15, width, height);
-        ExpectLensShows(snapshot, 1, 28, width, height);
+        ExpectLensShows(GetParam(), snapshot, 20, 15, width, height);
+        ExpectLensShows(GetParam(), snapshot, 1, 28, width, height);
     }
 }
 
-TEST(Lens, EachSnapshotPixelBecomesABlockOfSevenOrEightAndTheMiddleOneCoversThePoint) {
+TEST_P(LensRule, EachSnapshotPixelBecomesABlockOfSevenOrEightAndTheMiddleOneCoversThePoint) {
     TestImage snapshot(9, 9);
     snapshot.FillPattern();
     TestImage lens(kLens, kLens);
-    RenderBothWays(snapshot, lens, 4, 4);
+    Render(snapshot, lens, 4, 4);
     std::vector<int> widths(9);
     for (int lx = 0; lx < kLens; ++lx)
         ++widths[lx * 9 / kLens];
@@ -124,7 +136,7 @@ TEST(Lens, EachSnapshotPixelBecomesABlockOfSevenOrEightAndTheMiddleOneCoversTheP
     EXPECT_TRUE(lens.Get(32, 32) == snapshot.Get(4, 4));
 }
 
-TEST(Lens, SampleIsTheSnapshotPixelUnderThePointerForAnyColour) {
+TEST_P(LensRule, SampleIsTheSnapshotPixelUnderThePointerForAnyColour) {
     TestImage snapshot(64, 48);
     std::mt19937 random(7);
     for (int y = 0; y < 48; ++y)
@@ -137,25 +149,25 @@ TEST(Lens, SampleIsTheSnapshotPixelUnderThePointerForAnyColour) {
     TestImage lens(kLens, kLens);
     for (int y = 0; y < 48; ++y) {
         for (int x = 0; x < 64; ++x) {
-            RenderBothWays(snapshot, lens, x, y);
+            Render(snapshot, lens, x, y);
             const TColorSample sample = SampleLensCentre(lens.View());
             ASSERT_TRUE(sample == snapshot.Get(x, y)) << x << "," << y;
         }
     }
 }
 
-TEST(Lens, RenderingTwiceGivesTheSameImage) {
+TEST_P(LensRule, RenderingTwiceGivesTheSameImage) {
     TestImage snapshot(30, 30);
     snapshot.FillPattern();
     TestImage lens(kLens, kLens);
-    RenderBothWays(snapshot, lens, 12, 17);
+    Render(snapshot, lens, 12, 17);
     const auto first = lens.Bytes();
-    RenderBothWays(snapshot, lens, 12, 17);
+    Render(snapshot, lens, 12, 17);
     EXPECT_EQ(lens.Bytes(), first);
 }
 
 // Off the snapshot the lens is black, so only the frame and marker (inverted black) show.
-TEST(Lens, FarOutsideTinyAndEmptySnapshotsGiveABlackLens) {
+TEST_P(LensRule, FarOutsideTinyAndEmptySnapshotsGiveABlackLens) {
     TestImage one(1, 1);
     one.Fill({200, 100, 50});
     TestImage empty(0, 0);
@@ -170,19 +182,68 @@ TEST(Lens, FarOutsideTinyAndEmptySnapshotsGiveABlackLens) {
         {column, 4, 9996},
     };
     for (const auto& c : cases)
-        ExpectLensShows(c.snapshot, c.x, c.y);
+        ExpectLensShows(GetParam(), c.snapshot, c.x, c.y);
 }
 
-TEST(Lens, EmptyLensImageIsLeftAloneAndSamplesBlack) {
+TEST_P(LensRule, EmptyLensImageIsLeftAloneAndSamplesBlack) {
     TestImage snapshot(10, 10);
     snapshot.FillPattern();
     TestImage none(0, 0);
-    for (LensPath path : {LensPath::Fastest, LensPath::General}) {
-        const LensOrigin origin = RenderLens(snapshot.View(), none.View(), 5, 5, path);
-        EXPECT_EQ(origin.left, -27);
-        EXPECT_EQ(origin.top, -27);
-    }
+    const LensOrigin origin = Render(snapshot, none, 5, 5);
+    EXPECT_EQ(origin.left, -27);
+    EXPECT_EQ(origin.top, -27);
     EXPECT_TRUE(SampleLensCentre(none.View()) == (TColorSample{}));
+}
+
+// Where the processor has a fast path, it draws the general path's bytes exactly, wherever the
+// pointer is: also where it must hand over to the general path (the block reaching off the snapshot,
+// a lens of another size). The general lens starts as the inverse of the fast one, so a byte that
+// either path leaves unwritten shows up as a difference.
+TEST(Lens, TheFastPathDrawsTheGeneralPathsBytes) {
+    if (!LensHasFastPath())
+        GTEST_SKIP() << "this processor has no fast path: Fastest draws by the general path";
+    TestImage snapshot(80, 60);
+    std::mt19937 random(11);
+    for (int y = 0; y < snapshot.Height(); ++y)
+        for (int x = 0; x < snapshot.Width(); ++x)
+            snapshot.Set(x, y,
+                         {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                          static_cast<std::uint8_t>(random())});
+    std::vector<std::pair<std::int32_t, std::int32_t>> pointers;
+    for (std::int32_t y = -6; y < snapshot.Height() + 6; ++y)
+        for (std::int32_t x = -6; x < snapshot.Width() + 6; ++x)
+            pointers.emplace_back(x, y);
+    for (std::int32_t far : {INT32_MIN, INT32_MAX})
+        pointers.insert(pointers.end(), {{far, far}, {far, 30}, {40, far}});
+    const std::pair<int, int> lensSizes[] = {{kLens, kLens}, {kLens - 1, kLens}, {kLens, kLens + 1}, {20, 20}};
+
+    int differingCases = 0;
+    std::string first;
+    for (auto [width, height] : lensSizes) {
+        for (auto [x, y] : pointers) {
+            if ((width != kLens || height != kLens) && (x % 7 != 0 || y % 5 != 0))
+                continue;  // other sizes never take the fast path: a sample of pointers is enough
+            TestImage fastest(width, height), general(width, height);
+            fastest.Fill({0x5A, 0xC3, 0x0F});
+            general.Fill({0xA5, 0x3C, 0xF0});
+            const LensOrigin fast = RenderLens(snapshot.View(), fastest.View(), x, y, LensPath::Fastest);
+            const LensOrigin slow = RenderLens(snapshot.View(), general.View(), x, y, LensPath::General);
+            int differing = 0;
+            std::string where;
+            for (int ly = 0; ly < height; ++ly)
+                for (int lx = 0; lx < width; ++lx)
+                    if (!(fastest.Get(lx, ly) == general.Get(lx, ly)) && differing++ == 0)
+                        where = "pixel (" + std::to_string(lx) + ", " + std::to_string(ly) + ")";
+            if (differing == 0 && fast.left == slow.left && fast.top == slow.top)
+                continue;
+            if (differingCases++ == 0)
+                first = "pointer " + std::to_string(x) + "," + std::to_string(y) + ", lens " + std::to_string(width) +
+                        " x " + std::to_string(height) + ": " + std::to_string(differing) +
+                        " pixels differ, the first " + where + "; origins " + std::to_string(fast.left) + "," +
+                        std::to_string(fast.top) + " and " + std::to_string(slow.left) + "," + std::to_string(slow.top);
+        }
+    }
+    EXPECT_EQ(differingCases, 0) << "cases where the fast and the general path differ; the first: " << first;
 }
 
 }  // namespace
