@@ -3,9 +3,15 @@
 // so the benchmark can find it. It paints itself black, shows no pointer, and hides at a left
 // button release, so a benchmark sees when it has worked through the input before it.
 //
-// Usage: fullscreen_window.exe [--follow]
+// Usage: fullscreen_window.exe [--follow | --lens]
 //   --follow  also paints a white 64 x 64 square centred on the pointer at every move, erasing the
 //             one before: the least a program can do to show something that follows the pointer.
+//   --lens    the floor of the picker's lens, titled "LensFloor": before its window exists it copies
+//             the whole screen into a 24-bit DIB section with one BitBlt, as the picker takes its
+//             snapshot, and shows that copy instead of black. At every move it puts back the square
+//             it drew last from the copy and draws a 64 x 64 square centred on the pointer, the
+//             copy's pixels there inverted: two BitBlts, the least a lens that follows the pointer
+//             must paint.
 #include <windows.h>
 
 #include <cwchar>
@@ -14,8 +20,12 @@
 
 namespace {
 
+constexpr int kSquare = 64;
+
 bool follow = false;
+bool lens = false;
 RECT square{};
+HDC screenCopy = nullptr;  // the lens's copy of the screen, kept for the life of the process
 
 void PaintSquare(HWND window, const RECT& rect, int stockBrush) {
     HDC dc = GetDC(window);
@@ -23,25 +33,69 @@ void PaintSquare(HWND window, const RECT& rect, int stockBrush) {
     ReleaseDC(window, dc);
 }
 
+bool CopyScreen(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP copy = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    screenCopy = copy ? CreateCompatibleDC(nullptr) : nullptr;
+    if (!screenCopy)
+        return false;
+    SelectObject(screenCopy, copy);
+    HDC screen = GetDC(nullptr);
+    BitBlt(screenCopy, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    return true;
+}
+
+void MoveLens(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    BitBlt(dc, square.left, square.top, square.right - square.left, square.bottom - square.top, screenCopy, square.left,
+           square.top, SRCCOPY);
+    square = {x - kSquare / 2, y - kSquare / 2, x + kSquare / 2, y + kSquare / 2};
+    BitBlt(dc, square.left, square.top, kSquare, kSquare, screenCopy, square.left, square.top, NOTSRCCOPY);
+    ReleaseDC(window, dc);
+}
+
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND: {
+            if (lens)
+                return 1;  // the copy covers everything
             RECT client;
             GetClientRect(window, &client);
             FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
             return 1;
         }
+        case WM_PAINT:
+            if (lens) {
+                PAINTSTRUCT paint;
+                HDC dc = BeginPaint(window, &paint);
+                const RECT& r = paint.rcPaint;
+                BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, screenCopy, r.left, r.top, SRCCOPY);
+                EndPaint(window, &paint);
+                return 0;
+            }
+            return DefWindowProcW(window, message, wParam, lParam);
         case WM_SETCURSOR:
             SetCursor(nullptr);
             return TRUE;
-        case WM_MOUSEMOVE:
-            if (follow) {
-                const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+        case WM_MOUSEMOVE: {
+            const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+            if (lens) {
+                MoveLens(window, x, y);
+            } else if (follow) {
                 PaintSquare(window, square, BLACK_BRUSH);
-                square = {x - 32, y - 32, x + 32, y + 32};
+                square = {x - kSquare / 2, y - kSquare / 2, x + kSquare / 2, y + kSquare / 2};
                 PaintSquare(window, square, WHITE_BRUSH);
             }
             return 0;
+        }
         case WM_LBUTTONUP:
             ShowWindow(window, SW_HIDE);
             return 0;
@@ -55,6 +109,10 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     BecomeDpiAware();
     follow = std::wcsstr(commandLine, L"--follow") != nullptr;
-    return RunBorderlessWindow(L"FloorWindow", L"FloorWindow", Procedure, WS_EX_TOPMOST, SW_SHOW,
-                               {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+    lens = std::wcsstr(commandLine, L"--lens") != nullptr;
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    if (lens && !CopyScreen(width, height))
+        return 1;
+    return RunBorderlessWindow(L"FloorWindow", lens ? L"LensFloor" : L"FloorWindow", Procedure, WS_EX_TOPMOST, SW_SHOW,
+                               {0, 0, width, height});
 }
