@@ -25,8 +25,10 @@ class Paths:
     build: Path
 
     def exe(self, name):
-        folder = {"Tintorel": "app", "minimal_window": "bench", "fullscreen_window": "bench", "capture_bench": "bench"}
-        return self.build / folder.get(name, "tests/e2e/fixtures") / f"{name}.exe"
+        if name == "Tintorel":
+            return self.build / "app" / "Tintorel.exe"
+        fixture = self.build / "tests" / "e2e" / "fixtures" / f"{name}.exe"
+        return fixture if fixture.exists() else self.build / "bench" / f"{name}.exe"
 
 
 def wait_until(function, seconds, interval=0.02):
