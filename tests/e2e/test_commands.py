@@ -1,0 +1,244 @@
+"""The toolbar's other commands, as a person meets them: the copies land on the clipboard as plain
+text that any program can paste, the window goes where it is dragged, the help box is followed by
+the help page in the browser, and "Quitter" ends the program cleanly."""
+
+import pytest
+from Xlib.error import DisplayConnectionError
+
+from harness import oracles
+from harness.layout import BUTTONS
+from harness.scene import poll_for, wait_until
+
+PICKED = (100, 200)
+COLOUR = oracles.pattern_colour(*PICKED)
+APP_PATHS = r"HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\iexplore.exe"
+HELP_FIRST_LINE = "Vous pouvez aussi utiliser les touches du clavier."
+
+
+def start_tintorel(scene, cwd, environment):
+    """Scene.start_tintorel with an environment of the program's own."""
+    scene.tintorel = scene.wine("Tintorel", [], cwd=cwd, environment=environment)
+    scene.wait_window(scene.tintorel, "Form1", 60)
+    if not wait_until(lambda: scene.inspector.tree("Form1"), 60):
+        scene.fail('the main window "Form1": mapped on X, but inspect.exe finds no visible window so titled')
+    return scene.tintorel
+
+
+def scene_of_its_own(make_scene, tries=3):
+    """make_scene, again while the X driver cannot connect to the display it was given. Xvfb's lock
+    on a display number holds a pid, which an Xvfb in another pid namespace sharing /tmp takes for a
+    dead process's: it takes the number over and its socket file stands in for ours (see
+    harness/display.py), so the driver, which connects through that file, is refused."""
+    for attempt in range(tries):
+        try:
+            return make_scene()
+        except DisplayConnectionError:
+            if attempt == tries - 1:
+                raise
+
+
+@pytest.fixture(scope="module")
+def scene(make_scene):
+    scene = scene_of_its_own(make_scene)
+    session = scene.session
+    # The known desktop first: Wine's own services start with the session's first program and
+    # keep its output, and a first program whose output is read (winepath) would wait for their end.
+    scene.start_pattern()
+    # The help page opens in "iexplore.exe". The stand-in takes its place through App Paths, so no
+    # browser runs and what it was given is kept. Wine's own iexplore.exe sits in system32, where the
+    # search finds it before App Paths: it goes, from this scene's prefix only (the prefix links to
+    # the template's files, and unlinking one here leaves the template's as it was).
+    (session.prefix / "drive_c" / "windows" / "system32" / "iexplore.exe").unlink(missing_ok=True)
+    recorder = session.windows_path(scene.paths.exe("recorder"))
+    if not recorder or not session.registry_add(APP_PATHS, None, recorder):
+        scene.fail(f"the browser's stand-in {recorder!r}: not registered under {APP_PATHS}")
+    scene.record = scene.work / "browser.txt"
+    # The help page is looked for in the working directory the program was started in; one with a
+    # space and characters outside any ANSI code page shows that the path reaches the browser whole.
+    scene.start_dir = scene.work / "Pipette é ✓"
+    scene.start_dir.mkdir()
+    scene.start_dir_windows = session.windows_path(scene.start_dir)
+    environment = dict(session.environment, TINTOREL_RECORDER_OUTPUT=session.windows_path(scene.record))
+    start_tintorel(scene, scene.start_dir, environment)
+    scene.snapshot = oracles.pattern_image(scene.width, scene.height)
+    return scene
+
+
+def copies_give(scene, check, when, rows):
+    """Each row (button, text): a click on that copy button puts exactly that text on the clipboard.
+    Consecutive rows expect different texts, so each shows its own copy and not the one before."""
+    for button, text in rows:
+        scene.click_button(button)
+        check(
+            f"{when}, toolbar button {BUTTONS.index(button) + 1}: the clipboard as X programs paste it",
+            poll_for(scene.driver.clipboard, text, 10),
+            text,
+        )
+
+
+def after_pick(buttons):
+    return [(button, oracles.expected_copy(button, COLOUR)) for button in buttons]
+
+
+# Before any pick each copy takes the readouts' "0".
+BEFORE_ANY_PICK = [("copy_rgb", "0 0 0"), ("copy_html", "0"), ("copy_literals", "0 - 0"), ("copy_hexa", "0")]
+
+
+def test_copies(scene):
+    with scene.checks() as check:
+        copies_give(scene, check, "before any pick", BEFORE_ANY_PICK)
+        scene.open_picker()
+        if not scene.pick(check, *PICKED, 1, scene.snapshot):
+            return
+        copies_give(
+            scene,
+            check,
+            f"after a pick on {PICKED}",
+            after_pick(["copy_rgb", "copy_html", "copy_hexa", "copy_literals"]),
+        )
+        check(
+            "the last copy, as Windows programs paste it",
+            scene.inspector.clipboard(),
+            oracles.expected_copy("copy_literals", COLOUR),
+        )
+
+
+# --- Dragging ---------------------------------------------------------------------------------------
+# Pressing on the header line or on "Déplacement" starts the system's move: the window follows the
+# pointer while the button is held, by exactly as far as it went, and stays put once released.
+
+
+def place(scene):
+    """Where the main window is now, None if inspect.exe does not find it."""
+    tree = scene.inspector.tree("Form1")
+    return (tree[0].left, tree[0].top) if tree else None
+
+
+def drag_start(layout, where):
+    """Where a drag starts, relative to the main window."""
+    header = layout.rect("Label3")
+    return {
+        # Well inside the header line, away from both of its ends.
+        "header": (200, 6),
+        "move": layout.button("move").centre,
+        # On the header's bottom row, just right of the coordinates drawn over it.
+        "header-right-bottom": (layout.rect("L2").right, header.bottom - 1),
+        "header-left-top": (header.x, header.y),
+    }[where]
+
+
+DRAGS = [
+    ("header", 60, 40, "the header line"),
+    ("move", -150, -80, 'the "Déplacement" button'),
+    ("header-right-bottom", 40, -60, "the header line's right end, bottom row"),
+    ("header-left-top", -25, 25, "the header line's left end, top row"),
+]
+
+
+@pytest.mark.parametrize("where, dx, dy, what", DRAGS, ids=[row[0] for row in DRAGS])
+def test_drag(scene, where, dx, dy, what):
+    driver, layout = scene.driver, scene.layout
+    from_x, from_y = scene.main_place()
+    x, y = drag_start(layout, where)
+    start_x, start_y = from_x + x, from_y + y
+    driver.move(start_x, start_y)
+    driver.press(1)
+    with scene.checks() as check:
+        try:
+            # As a person does, the pointer goes once the move has begun: the loop starts from where
+            # the pointer is then. The window follows it step by step.
+            check(
+                f"the main window's thread after a press on {what}",
+                poll_for(lambda: scene.inspector.move_loop("Form1"), "moving", 10),
+                "moving",
+            )
+            for step in range(1, 6):
+                # Every distance is a multiple of 5, so every step is a whole number of pixels.
+                step_x, step_y = dx * step // 5, dy * step // 5
+                driver.move(start_x + step_x, start_y + step_y)
+                want = (from_x + step_x, from_y + step_y)
+                check(
+                    f"the window, dragged from {what} by step {step} of 5 on the way to ({dx}, {dy})",
+                    poll_for(lambda: place(scene), want, 5),
+                    want,
+                )
+        finally:
+            driver.release(1)
+        check(
+            "the main window's thread after the button came up",
+            poll_for(lambda: scene.inspector.move_loop("Form1"), "still", 5),
+            "still",
+        )
+        # Released: the pointer goes on without it.
+        driver.move(start_x + dx + 40, start_y + dy + 30)
+        check(
+            f"the window once the drag from {what} is over and the pointer went on",
+            place(scene),
+            (from_x + dx, from_y + dy),
+        )
+        check(
+            f"the X window after the drag from {what}",
+            driver.geometry("Form1"),
+            (from_x + dx, from_y + dy, layout.width, layout.height),
+        )
+
+
+def test_still_working_after_the_drags(scene):
+    """A copy where the window was left gives the colour picked before the drags."""
+    with scene.checks() as check:
+        copies_give(scene, check, "after the drags", after_pick(["copy_html"]))
+
+
+# --- Help -------------------------------------------------------------------------------------------
+
+
+def browsers(scene):
+    """How many times the browser's stand-in was started, "none" before its record exists."""
+    return scene.record.read_bytes().count(b"\n") if scene.record.exists() else "none"
+
+
+def x_state(scene, title):
+    return "shown" if scene.driver.shown(title) else "hidden"
+
+
+def paragraphs(text):
+    """Paragraphs are separated by a blank line."""
+    return len([part for part in text.split("\n\n") if part.split()])
+
+
+def test_help(scene):
+    scene.click_button("help")
+    if not (
+        wait_until(lambda: scene.driver.shown("Tintorel"), 10)
+        and wait_until(lambda: scene.inspector.tree("Tintorel"), 10)
+    ):
+        scene.fail(f'no help box after a click on "Aide": got visible windows {scene.visible_windows()}')
+    box = scene.inspector.tree("Tintorel") or []
+    ok = next((r for r in box if r.cls == "Button" and r.text == "OK"), None)
+    if ok is None:
+        scene.fail(f"no OK button in the help box: {[r.describe() for r in box]}")
+    help_text = next((r.text for r in box if r.depth == 1 and r.cls == "Static" and r.text), "")
+    with scene.checks() as check:
+        check("the help box's class", box[0].cls, "#32770")
+        check("the help text's first line", help_text[: len(HELP_FIRST_LINE)], HELP_FIRST_LINE)
+        check("paragraphs in the help text", paragraphs(help_text), 5)
+        check("browsers started while the help box is open", browsers(scene), "none")
+        scene.driver.click_at(*ok.centre)
+        check("the help box after OK", poll_for(lambda: x_state(scene, "Tintorel"), "hidden", 10), "hidden")
+        check("browsers started once the help box is closed", poll_for(lambda: browsers(scene), 1, 20), 1)
+        given = scene.record.read_text(encoding="utf-8") if scene.record.exists() else ""
+        check(
+            "what the browser was given: the help page in the starting directory, quoted",
+            given.removesuffix("\n"),
+            f'"{scene.start_dir_windows}\\Tintorel.html"',
+        )
+        # No failure box, and nothing else of the program's opened.
+        check("the visible windows after the help, from the top", scene.visible_windows(), ["Form1", "TestPattern"])
+
+
+def test_quit(scene):
+    scene.click_button("quit")
+    status = scene.tintorel.wait(20)
+    with scene.checks() as check:
+        check('Tintorel\'s exit status after "Quitter"', "still running after 20 s" if status is None else status, 0)
+        check('the visible windows after "Quitter"', scene.visible_windows(), ["TestPattern"])

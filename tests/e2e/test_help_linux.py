@@ -1,0 +1,164 @@
+"""On Linux, "Aide" and "Site Internet" reach the desktop's own browser, as scripts/run sets Wine up:
+a stand-in for xdg-open on the PATH records what it is handed. The help box comes first; once it is
+closed the browser gets the help page beside the program, as a file address, and the web site its
+address; Wine's own browser never opens and no failure is reported."""
+
+import shlex
+import shutil
+import urllib.parse
+
+import pytest
+from Xlib.error import DisplayConnectionError
+
+from harness.scene import poll_for, wait_until
+
+WEB_SITE = "https://www.tintorel.fr/"
+# What bash sets for itself, whatever the function it ran did.
+SHELL_OWN = {"SHLVL", "_", "PWD", "OLDPWD"}
+
+
+def scene_of_its_own(make_scene, tries=3):
+    """make_scene, again while the X driver cannot connect to the display it was given. Xvfb's lock
+    on a display number holds a pid, which an Xvfb in another pid namespace sharing /tmp takes for a
+    dead process's: it takes the number over and its socket file stands in for ours (see
+    harness/display.py), so the driver, which connects through that file, is refused."""
+    for attempt in range(tries):
+        try:
+            return make_scene()
+        except DisplayConnectionError:
+            if attempt == tries - 1:
+                raise
+
+
+def start_wine_services(scene):
+    """Wine's own services start with the session's first program and keep its output: a first
+    program whose output is read through a pipe (winepath in the set-up below) would wait for their
+    end. A first program with its output in a log spares that."""
+    program = scene.session.spawn("wine-services", ["wine", str(scene.paths.exe("inspect")), "--windows"])
+    if program.wait(60) is None:
+        scene.fail(
+            f"inspect.exe --windows, the session's first program: got {program.fate()} after 60 s, want it ended"
+        )
+
+
+def linux_browser_environment(scene):
+    """The environment scripts/lib/linux-browser.sh gives the programs started after it, with the
+    Wine prefix set up by it as it does for scripts/run."""
+    script = scene.paths.root / "scripts" / "lib" / "linux-browser.sh"
+    status, output = scene.session.run(
+        ["bash", "-c", 'source "$1" && wine_use_linux_browser && env -0', "bash", str(script)], seconds=90
+    )
+    if status != 0:
+        scene.fail(f"wine_use_linux_browser: got exit status {status}, want 0 (see wine-run.log)")
+    after = dict(entry.split("=", 1) for entry in output.split("\0") if "=" in entry)
+    environment = dict(scene.session.environment)
+    environment.update({name: value for name, value in after.items() if name not in SHELL_OWN})
+    return environment
+
+
+def start_tintorel(scene, cwd, environment):
+    """Scene.start_tintorel with an environment of the program's own."""
+    scene.tintorel = scene.wine("Tintorel", [], cwd=cwd, environment=environment)
+    scene.wait_window(scene.tintorel, "Form1", 60)
+    if not wait_until(lambda: scene.inspector.tree("Form1"), 60):
+        scene.fail('the main window "Form1": mapped on X, but inspect.exe finds no visible window so titled')
+    return scene.tintorel
+
+
+@pytest.fixture(scope="module")
+def scene(make_scene):
+    scene = scene_of_its_own(make_scene)
+    start_wine_services(scene)
+    environment = linux_browser_environment(scene)
+    scene.record = scene.work / "xdg-open.txt"
+    stand_in = scene.work / "bin" / "xdg-open"
+    stand_in.parent.mkdir()
+    stand_in.write_text(f"#!/bin/sh\nprintf '%s\\n' \"$*\" >>{shlex.quote(str(scene.record))}\n")
+    stand_in.chmod(0o755)
+    environment["PATH"] = f"{stand_in.parent}:{environment['PATH']}"
+    # The program where an install puts it, its help page beside it, in a folder whose name needs
+    # quoting and encoding on its way to the browser.
+    scene.install_dir = scene.work / "Mes outils" / "Pipette é"
+    scene.install_dir.mkdir(parents=True)
+    scene.help_page = scene.paths.root / "resources" / "Tintorel.html"
+    shutil.copy(scene.help_page, scene.install_dir)
+    start_tintorel(scene, scene.install_dir, environment)
+    return scene
+
+
+def recorded_lines(scene):
+    return scene.record.read_bytes().count(b"\n") if scene.record.exists() else 0
+
+
+def recorded_line(scene, number):
+    """Line `number` (from 1) handed to xdg-open, as it was handed; empty if there is none."""
+    lines = scene.record.read_bytes().split(b"\n") if scene.record.exists() else []
+    return lines[number - 1] if number <= len(lines) else b""
+
+
+def decoded_line(scene, number):
+    """The page address as xdg-open got it, with its %XX escapes undone."""
+    return urllib.parse.unquote_to_bytes(recorded_line(scene, number)).decode("utf-8", "replace")
+
+
+def same_as_help_page(scene, page):
+    try:
+        same = open(page, "rb").read() == scene.help_page.read_bytes()
+    except OSError:
+        same = False
+    return "same" if same else f"different or missing: '{page}'"
+
+
+def x_state(scene, title):
+    return "shown" if scene.driver.shown(title) else "hidden"
+
+
+def test_help(scene):
+    scene.click_button("help")
+    if not (
+        wait_until(lambda: scene.driver.shown("Tintorel"), 20)
+        and wait_until(lambda: scene.inspector.tree("Tintorel"), 20)
+    ):
+        scene.fail(f'no help box after a click on "Aide"; visible windows: {scene.visible_windows()}')
+    box = scene.inspector.tree("Tintorel") or []
+    ok = next((r for r in box if r.cls == "Button" and r.text == "OK"), None)
+    if ok is None:
+        scene.fail(f"no OK button in the help box: {[r.describe() for r in box]}")
+    with scene.checks() as check:
+        check("addresses handed to xdg-open while the help box is open", recorded_lines(scene), 0)
+        scene.driver.click_at(*ok.centre)
+        check(
+            "the help box after a click on its OK", poll_for(lambda: x_state(scene, "Tintorel"), "hidden", 10), "hidden"
+        )
+        wait_until(lambda: recorded_lines(scene) >= 1, 30)
+        check("xdg-open starts within 30 s of closing the help box", recorded_lines(scene), 1)
+        page = decoded_line(scene, 1)
+        check("the help page handed to xdg-open", page, f"file://{scene.install_dir}/Tintorel.html")
+        check(
+            "the file xdg-open was given, compared with resources/Tintorel.html",
+            same_as_help_page(scene, page.removeprefix("file://")),
+            "same",
+        )
+        # Neither a failure box nor Wine's own browser.
+        check("the visible windows after the help", scene.visible_windows(), ["Form1"])
+
+
+def test_web_site(scene):
+    scene.click_button("web_site")
+    wait_until(lambda: recorded_lines(scene) >= 2, 30)
+    with scene.checks() as check:
+        check("xdg-open starts, the help's and then within 30 s the web site's", recorded_lines(scene), 2)
+        check(
+            'the address handed to xdg-open by "Site Internet"',
+            recorded_line(scene, 2).decode("utf-8", "replace"),
+            WEB_SITE,
+        )
+        check('the visible windows after "Site Internet"', scene.visible_windows(), ["Form1"])
+
+
+def test_quit(scene):
+    scene.click_button("quit")
+    status = scene.tintorel.wait(20)
+    with scene.checks() as check:
+        check('Tintorel\'s exit status after "Quitter"', "still running after 20 s" if status is None else status, 0)
+        check("xdg-open starts in all, once the program has ended", recorded_lines(scene), 2)
