@@ -4,6 +4,7 @@
 
 #include "exception_barrier.h"
 #include "property_value.h"
+#include "shift_state.h"
 #include "text.h"
 
 namespace {
@@ -46,23 +47,6 @@ bool IsMouseMessage(UINT message) {
 }
 
 }  // namespace
-
-TShiftState ShiftStateFromKeys() {
-    TShiftState shift = 0;
-    if (GetKeyState(VK_SHIFT) < 0)
-        shift |= ssShift;
-    if (GetKeyState(VK_CONTROL) < 0)
-        shift |= ssCtrl;
-    if (GetKeyState(VK_MENU) < 0)
-        shift |= ssAlt;
-    if (GetKeyState(VK_LBUTTON) < 0)
-        shift |= ssLeft;
-    if (GetKeyState(VK_RBUTTON) < 0)
-        shift |= ssRight;
-    if (GetKeyState(VK_MBUTTON) < 0)
-        shift |= ssMiddle;
-    return shift;
-}
 
 HCURSOR CursorHandle(TCursor cursor) {
     switch (cursor) {
@@ -412,19 +396,7 @@ LRESULT TWinControl::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     TControl* target = captureControl_ != nullptr ? captureControl_ : ControlAt(point);
     const int x = target == this ? point.x : point.x - target->Left();
     const int y = target == this ? point.y : point.y - target->Top();
-    TShiftState shift = 0;
-    if (wParam & MK_SHIFT)
-        shift |= ssShift;
-    if (wParam & MK_CONTROL)
-        shift |= ssCtrl;
-    if (wParam & MK_LBUTTON)
-        shift |= ssLeft;
-    if (wParam & MK_RBUTTON)
-        shift |= ssRight;
-    if (wParam & MK_MBUTTON)
-        shift |= ssMiddle;
-    if (GetKeyState(VK_MENU) < 0)
-        shift |= ssAlt;
+    const TShiftState shift = ShiftStateFromFlags(wParam);
 
     switch (message) {
         case WM_MOUSEMOVE:

@@ -177,5 +177,4 @@ private:
     TControl* captureControl_ = nullptr;
 };
 
-TShiftState ShiftStateFromKeys();
 HCURSOR CursorHandle(TCursor cursor);

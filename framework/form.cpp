@@ -4,6 +4,7 @@
 #include "display_dpi.h"
 #include "exception_barrier.h"
 #include "property_value.h"
+#include "shift_state.h"
 #include "text.h"
 
 namespace {
@@ -229,7 +230,7 @@ int TForm::ShowModal() {
 bool TForm::PreviewKey(WORD& key) {
     if (!KeyPreview || !OnKeyDown)
         return false;
-    InvokeHandler([&] { OnKeyDown(this, key, ShiftStateFromKeys()); });
+    InvokeHandler([&] { OnKeyDown(this, key, ShiftStateFromFlags(FlagsFromKeyboardState())); });
     return key == 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "exception_barrier.h"
 #include "property_value.h"
+#include "shift_state.h"
 #include "text.h"
 
 namespace {
@@ -219,7 +220,8 @@ LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 const TMouseButton which = message == WM_LBUTTONDOWN   ? mbLeft
                                            : message == WM_RBUTTONDOWN ? mbRight
                                                                        : mbMiddle;
-                button->MouseDown(which, ShiftStateFromKeys(), point.x - button->Left(), point.y - button->Top());
+                button->MouseDown(which, ShiftStateFromFlags(wParam), point.x - button->Left(),
+                                  point.y - button->Top());
                 return 0;
             }
             break;

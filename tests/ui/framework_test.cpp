@@ -105,6 +105,47 @@ TEST(Framework, EscapedExceptionsGoToTheApplicationOrWithoutOneToAnErrorBox) {
     EXPECT_EQ(watcher.boxes[0].text, "Sans application");
 }
 
+// A press gives its handler the shift state its message carries, on a graphic control as on a
+// toolbar button that takes presses; the keyboard, which holds nothing down here, is not asked.
+TEST(Framework, PressHandlersGetTheShiftStateTheirMessageCarries) {
+    const struct {
+        UINT message;
+        WPARAM flags;
+        TMouseButton button;
+        TShiftState shift;
+    } cases[] = {
+        {WM_LBUTTONDOWN, MK_LBUTTON, mbLeft, ssLeft},
+        {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, mbLeft, ssLeft | ssShift},
+        {WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, mbRight, ssRight | ssCtrl},
+        {WM_MBUTTONDOWN, MK_MBUTTON | MK_LBUTTON | MK_SHIFT | MK_CONTROL, mbMiddle,
+         ssMiddle | ssLeft | ssShift | ssCtrl},
+    };
+    TToolButton* dragButton = Form1->ToolBar1->Button(6);  // the button that takes presses
+    ASSERT_NE(dragButton, nullptr);
+    ASSERT_TRUE(static_cast<bool>(dragButton->OnMouseDown));
+    const struct {
+        TControl* control;
+        HWND window;
+    } targets[] = {{Form1->Label5, Form1->Panel1->Handle()}, {dragButton, Form1->ToolBar1->Handle()}};
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target.control->Name);
+        std::vector<std::pair<TMouseButton, TShiftState>> got, want;
+        const TMouseEvent saved = target.control->OnMouseDown;
+        target.control->OnMouseDown = [&](TObject*, TMouseButton button, TShiftState shift, int, int) {
+            got.emplace_back(button, shift);
+        };
+        const LPARAM onIt = MAKELPARAM(target.control->Left() + 5, target.control->Top() + 5);
+        for (const auto& c : cases) {
+            want.emplace_back(c.button, c.shift);
+            SendMessageW(target.window, c.message, c.flags, onIt);
+            if (c.message == WM_LBUTTONDOWN)
+                SendMessageW(target.window, WM_LBUTTONUP, 0, onIt);  // lets go of the capture
+        }
+        target.control->OnMouseDown = saved;
+        EXPECT_EQ(got, want);
+    }
+}
+
 int erasesSentToThePicker = 0;
 
 LRESULT CALLBACK CountErasesSent(int code, WPARAM wParam, LPARAM lParam) {
