@@ -120,7 +120,9 @@ public:
     // Whether the keyboard focus may rest on this control.
     virtual bool TakesFocus() const { return false; }
 
-    void InsertControl(std::unique_ptr<TControl> control);
+    // Takes the control as a child; kinds that keep some children in a list of their own (the
+    // toolbar's buttons) take note of them here.
+    virtual void InsertControl(std::unique_ptr<TControl> control);
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
     // Creates this control's window and then its windowed children's, in creation order. Every
     // window of the framework is made here, from the control's CreateParams.

@@ -142,19 +142,20 @@ void TToolBar::FitToButtons() {
     }
 }
 
-int TToolBar::ButtonCount() const {
-    int count = 0;
-    for (const auto& control : Controls())
-        count += dynamic_cast<TToolButton*>(control.get()) != nullptr;
-    return count;
+void TToolBar::InsertControl(std::unique_ptr<TControl> control) {
+    if (auto* button = dynamic_cast<TToolButton*>(control.get()))
+        buttons_.push_back(button);
+    TWinControl::InsertControl(std::move(control));
 }
 
 TToolButton* TToolBar::Button(int index) const {
-    for (const auto& control : Controls())
-        if (auto* button = dynamic_cast<TToolButton*>(control.get()))
-            if (index-- == 0)
-                return button;
-    return nullptr;
+    return index >= 0 && index < ButtonCount() ? buttons_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+TToolButton* TToolBar::ButtonWithCommand(UINT_PTR id) const {
+    if (id < kFirstCommandId || id - kFirstCommandId >= buttons_.size())
+        return nullptr;
+    return buttons_[id - kFirstCommandId];
 }
 
 void TToolBar::CreateParams(TCreateParams& params) const {
@@ -171,19 +172,19 @@ void TToolBar::CreateHandle(HWND parentWindow) {
     HWND toolbar = Handle();
     SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageW(toolbar, TB_SETPADDING, 0, MAKELPARAM(kButtonPadding.cx, kButtonPadding.cy));
-    std::vector<TBBUTTON> buttons;
-    for (int i = 0; i < ButtonCount(); ++i) {
-        TToolButton* button = Button(i);
-        button->SetCommandId(kFirstCommandId + i);
+    // Each button's command id is its index after the first id, so a command finds its button at once.
+    std::vector<TBBUTTON> shown;
+    for (TToolButton* button : buttons_) {
+        button->SetCommandId(kFirstCommandId + static_cast<int>(shown.size()));
         TBBUTTON b{};
         b.iBitmap = button->ImageIndex;
         b.idCommand = button->CommandId();
         b.fsState = TBSTATE_ENABLED;
         b.fsStyle = BTNS_BUTTON;
         b.iString = -1;
-        buttons.push_back(b);
+        shown.push_back(b);
     }
-    SendMessageW(toolbar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+    SendMessageW(toolbar, TB_ADDBUTTONSW, shown.size(), reinterpret_cast<LPARAM>(shown.data()));
     ApplyButtons();
 }
 
@@ -193,10 +194,10 @@ void TToolBar::ApplyButtons() {
         SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Images->Handle()));
     SendMessageW(toolbar, TB_SETBUTTONSIZE, 0, MAKELPARAM(ButtonWidth, ButtonHeight));
     // The buttons' bounds as the toolbar lays them out, so a press can be told to the right one.
-    for (int i = 0; i < ButtonCount(); ++i) {
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
         RECT r{};
         SendMessageW(toolbar, TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-        Button(i)->SetBoundsSilently(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        buttons_[i]->SetBoundsSilently(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
     InvalidateRect(toolbar, nullptr, TRUE);
 }
@@ -238,20 +239,16 @@ LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TToolBar::ChildCommand(int id) {
-    for (int i = 0; i < ButtonCount(); ++i) {
-        TToolButton* button = Button(i);
-        if (button->CommandId() == id && button->OnClick)
-            InvokeHandler([button] { button->OnClick(button); });
-    }
+    TToolButton* button = ButtonWithCommand(static_cast<UINT_PTR>(id));
+    if (button != nullptr && button->OnClick)
+        InvokeHandler([button] { button->OnClick(button); });
 }
 
 LRESULT TToolBar::GiveHint(NMTTDISPINFOW* info) {
     info->lpszText = nullptr;
     info->szText[0] = L'\0';
-    for (int i = 0; i < ButtonCount(); ++i) {
-        TToolButton* button = Button(i);
-        if (static_cast<UINT_PTR>(button->CommandId()) != info->hdr.idFrom || !button->ShowHint)
-            continue;
+    TToolButton* button = ButtonWithCommand(info->hdr.idFrom);
+    if (button != nullptr && button->ShowHint) {
         hintText_ = Widen(button->Hint);
         info->lpszText = hintText_.data();
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "control.h"
 #include "win_handle.h"
@@ -68,14 +70,19 @@ public:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // A click on a button.
     void ChildCommand(int id) override;
+    void InsertControl(std::unique_ptr<TControl> control) override;
+    // The button at `index` in creation order, or nullptr.
     TToolButton* Button(int index) const;
-    int ButtonCount() const;
+    int ButtonCount() const { return static_cast<int>(buttons_.size()); }
     TToolButton* ButtonAt(POINT point) const;
 
 protected:
     void CreateParams(TCreateParams& params) const override;
 
 private:
+    // The buttons among the children, in creation order, which is also the toolbar window's order;
+    // the children own them.
+    std::vector<TToolButton*> buttons_;
     std::wstring hintText_;
     int designButtonWidth_ = 23;
     int designButtonHeight_ = 22;
@@ -85,6 +92,8 @@ private:
     // Gives the toolbar window the images and the button size, and takes the buttons' bounds as
     // the window lays them out.
     void ApplyButtons();
+    // The button a command id of the toolbar window stands for, or nullptr.
+    TToolButton* ButtonWithCommand(UINT_PTR id) const;
     // The tooltip's request for the hint of a button.
     LRESULT GiveHint(NMTTDISPINFOW* info);
 };
