@@ -345,7 +345,7 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return HandleMouse(message, wParam, lParam);
     switch (message) {
         case WM_ERASEBKGND:
-            return EraseBackground(reinterpret_cast<HDC>(wParam));
+            return EraseBackground(wParam, lParam);
         case WM_PAINT:
             return OnPaint();
         case WM_SETCURSOR:
@@ -366,11 +366,13 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:
+            // A system control asks its parent how to paint: its text on its own colour, and the rest
+            // of its background with a brush of that same colour.
             if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
                 auto dc = reinterpret_cast<HDC>(wParam);
                 SetTextColor(dc, ColorToRGB(child->Font.Color()));
                 SetBkColor(dc, ColorToRGB(child->Color()));
-                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+                return reinterpret_cast<LRESULT>(child->colorBrush_.For(child->Color()));
             }
             break;
         default:
@@ -431,13 +433,18 @@ LRESULT TWinControl::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT TWinControl::EraseBackground(HDC dc) {
-    if (!DoubleBuffered) {
-        RECT client;
-        GetClientRect(handle_, &client);
-        FillSolid(dc, client, ColorToRGB(color_));
-    }
+// EraseNow names the device context in both parameters; the system's own request never does.
+LRESULT TWinControl::EraseBackground(WPARAM wParam, LPARAM lParam) {
+    if (DoubleBuffered && lParam != static_cast<LPARAM>(wParam))
+        return 1;
+    RECT client;
+    GetClientRect(handle_, &client);
+    FillSolid(reinterpret_cast<HDC>(wParam), client, ColorToRGB(color_));
     return 1;
+}
+
+void TWinControl::EraseNow(HDC dc) {
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));
 }
 
 void TWinControl::PaintSelf(HDC, const RECT&) {}
@@ -452,8 +459,7 @@ void TWinControl::PaintAreaNow(const RECT& area) {
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     RECT client;
     GetClientRect(handle_, &client);
-    // The background as the window's own erase handler paints it, a form's message map included.
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    EraseNow(dc);
     PaintSelf(dc, client);
     PaintGraphicControls(dc, area);
 }
@@ -496,7 +502,7 @@ LRESULT TWinControl::OnPaint() {
     UniqueBitmap bitmap(CreateCompatibleBitmap(paint.Get(), client.right, client.bottom));
     {
         SelectObjectGuard select(buffer.Get(), bitmap.Get());
-        FillSolid(buffer.Get(), client, ColorToRGB(color_));
+        EraseNow(buffer.Get());
         PaintSelf(buffer.Get(), client);
         PaintGraphicControls(buffer.Get(), area);
         BitBlt(paint.Get(), area.left, area.top, area.right - area.left, area.bottom - area.top, buffer.Get(),

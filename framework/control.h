@@ -157,9 +157,13 @@ protected:
     HWND PaintWindow() const override { return handle_; }
     // The window class and styles of this kind of control; derived kinds change what differs.
     virtual void CreateParams(TCreateParams& params) const;
-    // WM_ERASEBKGND: the client in the control's colour, unless it is double-buffered and paints
-    // its background with the rest.
-    LRESULT EraseBackground(HDC dc);
+    // WM_ERASEBKGND: the client in the control's colour. A double-buffered control is erased only
+    // in its buffer, when its paint asks through EraseNow; erasing the screen before the buffer is
+    // copied over it would only flicker.
+    LRESULT EraseBackground(WPARAM wParam, LPARAM lParam);
+    // Erases `dc` through the window's erase handler, a form's own included: the one way the
+    // framework paints a background of its own accord.
+    void EraseNow(HDC dc);
     // Paints this control's own face (background, bevels, caption) on `dc` in client coordinates.
     virtual void PaintSelf(HDC dc, const RECT& client);
     void PaintGraphicControls(HDC dc, const RECT& area);
@@ -175,6 +179,9 @@ private:
     LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
 
     HWND handle_ = nullptr;
+    // The brush of this control's colour, which its parent hands the system's control class to
+    // paint the background with.
+    TColorBrush colorBrush_;
     std::vector<std::unique_ptr<TControl>> controls_;
     TControl* captureControl_ = nullptr;
 };

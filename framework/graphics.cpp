@@ -25,6 +25,16 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
     SetDCBrushColor(dc, previous);
 }
 
+HBRUSH TColorBrush::For(TColor color) {
+    if ((color & kSystemColorFlag) == kSystemColorFlag)
+        return GetSysColorBrush(static_cast<int>(color & 0xFF));
+    if (!brush_ || color != color_) {
+        brush_.Reset(CreateSolidBrush(ColorToRGB(color)));
+        color_ = color;
+    }
+    return brush_.Get();
+}
+
 bool ColorFromName(const std::string& name, TColor& color) {
     static const std::map<std::string, TColor> kNames = {
         {"clBlack", clBlack},

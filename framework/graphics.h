@@ -30,6 +30,17 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF color);
 // A colour's name in a form description (clWhite, clBtnFace...), or false when unknown.
 bool ColorFromName(const std::string& name, TColor& color);
 
+// A brush of one colour for a control, made when first asked for and made again when the colour
+// changes; system colours take the system's own brushes, which are never deleted.
+class TColorBrush {
+public:
+    HBRUSH For(TColor color);
+
+private:
+    TColor color_ = 0;
+    UniqueBrush brush_;
+};
+
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 // A font as a form describes it; its GDI font is made when first painted with and remade on change.

@@ -210,7 +210,7 @@ TToolButton* TToolBar::ButtonAt(POINT point) const {
 LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND:
-            return EraseBackground(reinterpret_cast<HDC>(wParam));
+            return EraseBackground(wParam, lParam);
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN: {

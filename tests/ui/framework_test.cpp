@@ -10,6 +10,7 @@
 #include "exception_barrier.h"
 #include "text.h"
 #include "ui_support.h"
+#include "win_handle.h"
 
 namespace {
 
@@ -143,6 +144,89 @@ TEST(Framework, PressHandlersGetTheShiftStateTheirMessageCarries) {
         }
         target.control->OnMouseDown = saved;
         EXPECT_EQ(got, want);
+    }
+}
+
+// The system's edit paints its background with the brush its parent answers with: the brush of the
+// colour the parent sets as the text's background, whatever the edit's colour.
+TEST(Framework, TheEditsBackgroundBrushIsOfItsOwnColour) {
+    TEdit* edit = Form1->Edit1;
+    const TColor shown = edit->Color();
+    const BITMAPINFO info = TopDown32BitInfo(1, 1);
+    void* bits = nullptr;
+    UniqueBitmap pixel(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(pixel && dc);
+    SelectObjectGuard select(dc.Get(), pixel.Get());
+    for (const TColor color : {clWindow, clBtnFace, clYellow, TColor{0x123456}, TColor{0x654321}}) {
+        edit->SetColor(color);
+        for (const UINT message : {WM_CTLCOLOREDIT, WM_CTLCOLORSTATIC}) {
+            SCOPED_TRACE(testing::Message() << "colour 0x" << std::hex << color
+                                            << (message == WM_CTLCOLOREDIT ? ", edit" : ", read-only edit"));
+            const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(Form1->Panel1->Handle(), message,
+                                                                     reinterpret_cast<WPARAM>(dc.Get()),
+                                                                     reinterpret_cast<LPARAM>(edit->Handle())));
+            ASSERT_NE(brush, nullptr);
+            const RECT one{0, 0, 1, 1};
+            FillRect(dc.Get(), &one, brush);
+            const std::uint32_t stored = *static_cast<const std::uint32_t*>(bits);  // 0xXXRRGGBB
+            const COLORREF painted = RGB(stored >> 16 & 0xFF, stored >> 8 & 0xFF, stored & 0xFF);
+            const COLORREF background = GetBkColor(dc.Get());
+            const COLORREF wanted = ColorToRGB(color);
+            EXPECT_EQ(background, wanted) << std::hex << "text background 0x" << background << ", wanted 0x" << wanted;
+            EXPECT_EQ(painted, wanted) << std::hex << "brush 0x" << painted << ", wanted 0x" << wanted;
+        }
+    }
+    edit->SetColor(shown);
+}
+
+// A form that paints its own background: its erase handler is what shows, painted with a buffer
+// or without.
+class TOwnBackgroundForm : public TForm {
+public:
+    static constexpr COLORREF kBackground = RGB(200, 30, 60);
+    std::string ClassName() const override { return "TOwnBackgroundForm"; }
+    std::string DescriptionName() const override { return "none.dfm"; }
+    const FormBindings& Bindings() const override {
+        static const FormBindings bindings;
+        return bindings;
+    }
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != WM_ERASEBKGND)
+            return TForm::WndProc(message, wParam, lParam);
+        RECT client;
+        GetClientRect(Handle(), &client);
+        FillSolid(reinterpret_cast<HDC>(wParam), client, kBackground);
+        return 1;
+    }
+};
+
+TEST(Framework, AFormsOwnEraseHandlerPaintsItsBackgroundWithOrWithoutABuffer) {
+    for (const bool buffered : {false, true}) {
+        SCOPED_TRACE(buffered ? "double-buffered" : "painted on the screen");
+        TOwnBackgroundForm form;
+        form.BorderStyle = bsNone;
+        form.FormStyle = fsStayOnTop;
+        form.DoubleBuffered = buffered;
+        form.SetBounds(60, 50, 40, 30);
+        form.CreateHandle(nullptr);
+        ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
+        // Corners and middle, on the screen.
+        const POINT probes[] = {{60, 50}, {80, 65}, {99, 79}};
+        const std::vector<COLORREF> want(std::size(probes), TOwnBackgroundForm::kBackground);
+        std::vector<COLORREF> shown;
+        // The screen shows the window once the display has caught up with it.
+        for (int tries = 0; tries < 100 && shown != want; ++tries) {
+            if (tries > 0)
+                Sleep(20);
+            UpdateWindow(form.Handle());
+            Pump();
+            WindowDc screen;
+            shown.clear();
+            for (const POINT& p : probes)
+                shown.push_back(GetPixel(screen.Get(), p.x, p.y));
+        }
+        EXPECT_EQ(shown, want);
     }
 }
 
