@@ -9,6 +9,7 @@ namespace {
 bool failBitmapAllocations = false;
 }
 
+// For the ui tests only, which declare it in their own header: no part of the program calls it.
 void FrameworkTestFailBitmapAllocations(bool fail) {
     failBitmapAllocations = fail;
 }

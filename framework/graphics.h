@@ -100,6 +100,3 @@ private:
     UniqueMemoryDc dc_;
     HGDIOBJ originalBitmap_ = nullptr;
 };
-
-// Test hook: when set, TBitmap::SetSize fails as the system does when it is out of resources.
-void FrameworkTestFailBitmapAllocations(bool fail);

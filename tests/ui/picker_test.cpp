@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "framework_test_hooks.h"
 #include "ui_support.h"
 
 namespace {
