@@ -1,7 +1,8 @@
 // Under Wine, over a known desktop: how fast the picker copies the screen into its snapshot, beside
 // a plain memory copy of the same bytes. The first copy is the one made at start-up, into memory
 // never touched before; the copy is then made again into the same memory. Prints one line of
-// figures for bench/run; never fails on a number.
+// figures for bench/run (width, height, the snapshot's bytes, then milliseconds: the capture at
+// start-up, the capture again, the first memory copy, the memory copy again); never fails on a number.
 #include <windows.h>
 
 #include <algorithm>
@@ -48,9 +49,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         again = std::min(again, TimeMilliseconds([] { Form2->CaptureSnapshot(); }));
         copy = std::min(copy, TimeMilliseconds([&] { std::memcpy(target.data(), snapshot.bits, bytes); }));
     }
-    const double megabytes = static_cast<double>(bytes) / 1e6;
-    std::printf("%d %d %.1f %.1f %.1f %.1f %.1f\n", snapshot.width, snapshot.height, megabytes, atStartUp, again,
-                firstCopy, copy);
+    // Times to a tenth of a microsecond (the performance counter's step under Wine), so that even the
+    // copy of a small screen, a fraction of a millisecond, gives a rate to three digits and more.
+    std::printf("%d %d %llu %.4f %.4f %.4f %.4f\n", snapshot.width, snapshot.height,
+                static_cast<unsigned long long>(bytes), atStartUp, again, firstCopy, copy);
     std::fflush(stdout);
     return 0;
 }

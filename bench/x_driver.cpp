@@ -1,55 +1,44 @@
-// Drives and watches the X display for the whole-program benchmark (bench/run), as a person and a
-// stopwatch would: starts a program and times its window's appearance, moves the pointer and
-// presses keys and buttons through XTest (the real input path: the programs under Wine see them as
-// hardware input), times how long a drawing takes to reach the screen after a move, and reads the
-// screen back the way a capture under Wine does. Linux only; figures go to standard output.
+// The parts of the whole-program benchmark (bench/run) that need the speed of C: input sent as fast
+// as X takes it, the screen watched every fraction of a millisecond, and the screen read back the way
+// a capture under Wine does. Everything else, and what the screen must show, is the Python
+// harness's (tests/e2e/harness); it runs this tool through harness/fast_input.py. Input goes through
+// XTest, the real input path: the programs under Wine see it as hardware input. Linux only; figures
+// go to standard output.
 //
 // Usage:
-//   x_driver launch TITLE SECONDS PROGRAM [ARGUMENT...]
-//       starts the program and waits until a window titled TITLE is viewable; prints
-//       "MILLISECONDS PID" (the program keeps running), or exits 1 after SECONDS
-//   x_driver wait-shown TITLE SECONDS | wait-hidden TITLE SECONDS
-//       waits until a window titled TITLE is viewable, or until none is; prints the milliseconds
-//   x_driver geometry TITLE              prints "LEFT TOP WIDTH HEIGHT" of that window
-//   x_driver click X Y [BUTTON]          moves the pointer there and clicks (button 1 unless given)
-//   x_driver moves COUNT INTERVAL_US CX CY
-//       COUNT moves, INTERVAL_US apart, on a loop of 2 to 4 pixel steps around (CX, CY), as a hand
-//       sweeping slowly over a small area
-//   x_driver latency MODE COUNT CX CY
-//       COUNT jumps of the pointer between points around (CX, CY); for each, the microseconds from
-//       the move to the drawing around the pointer being complete on screen, where MODE says what
-//       is drawn: "lens" the magnifying lens over the test pattern (its 64 x 64 pixels exactly),
-//       "follow" the floor's white 64 x 64 square centred on the pointer. Prints the median
-//       microseconds, or exits 1 when a drawing never came
 //   x_driver flood TITLE MOVES KEYS X Y SECONDS PAUSE
 //       a burst of MOVES moves and KEYS Left/Right key strokes as fast as X takes them, then the
 //       pointer to (X, Y) and, PAUSE milliseconds later, a click there; prints the milliseconds from
-//       the click until the window titled TITLE is hidden, or exits 1 after SECONDS
+//       the click until no window titled TITLE is viewable, or exits 1 after SECONDS
+//   x_driver latency COUNT
+//       COUNT jumps of the pointer, each read from standard input as two little-endian 32-bit
+//       integers X and Y and the 64 x 64 pixels (rows top-down, 3 bytes R G B each) that the area
+//       whose top-left corner is (X - 32, Y - 32) must come to show; for each, prints the
+//       microseconds from the move to the screen showing them, or exits 1 when it never did
 //   x_driver read-screen ROWS            reads the whole root window in bands of ROWS rows, three
 //                                        times; prints the best MB/s, counting 3 bytes a pixel
 //
-// Exit status: 0 done, 1 the awaited thing did not happen, 2 usage or no display.
+// Exit status: 0 done, 1 the awaited thing did not happen, 2 usage, no display or bad input.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int kArea = 64;  // the side of the area watched after a jump, centred on the pointer
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -60,12 +49,8 @@ void SleepMicroseconds(long microseconds) {
         usleep(static_cast<useconds_t>(microseconds));
 }
 
-struct Geometry {
-    int left = 0, top = 0, width = 0, height = 0;
-};
-
 // A viewable child of the root window (Wine's top-level windows are) titled exactly `title`.
-bool FindViewable(Display* display, const std::string& title, Geometry* geometry = nullptr) {
+bool FindViewable(Display* display, const std::string& title) {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, root, &root, &parent, &children, &count))
@@ -80,17 +65,15 @@ bool FindViewable(Display* display, const std::string& title, Geometry* geometry
             found = title == name;
             XFree(name);
         }
-        if (found && geometry != nullptr)
-            *geometry = {attributes.x, attributes.y, attributes.width, attributes.height};
     }
     if (children != nullptr)
         XFree(children);
     return found;
 }
 
-// Polls every millisecond until the window is shown (or hidden); the milliseconds waited, or -1.
-double WaitFor(Display* display, const std::string& title, bool shown, double seconds, Clock::time_point start) {
-    while (FindViewable(display, title) != shown) {
+// Polls every millisecond until no window so titled is viewable; the milliseconds waited, or -1.
+double WaitHidden(Display* display, const std::string& title, double seconds, Clock::time_point start) {
+    while (FindViewable(display, title)) {
         if (MillisecondsSince(start) > seconds * 1000)
             return -1;
         SleepMicroseconds(1000);
@@ -102,90 +85,48 @@ void MoveTo(Display* display, int x, int y) {
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
 }
 
-void Click(Display* display, int button) {
-    XTestFakeButtonEvent(display, static_cast<unsigned>(button), True, CurrentTime);
-    XTestFakeButtonEvent(display, static_cast<unsigned>(button), False, CurrentTime);
-}
-
-// The test pattern's colour at a screen point, as 0xRRGGBB.
-unsigned long PatternPixel(long x, long y) {
-    const unsigned long r = x & 255, g = y & 255, b = ((x >> 8) & 15) | (((y >> 8) & 15) << 4);
-    return (r << 16) | (g << 8) | b;
-}
-
-// What the 64 x 64 area whose top-left corner is 32 pixels up and left of the pointer must show.
-std::vector<unsigned long> ExpectedDrawing(const std::string& mode, long x, long y) {
-    std::vector<unsigned long> expected(64 * 64);
-    for (int j = 0; j < 64; ++j)
-        for (int i = 0; i < 64; ++i) {
-            unsigned long pixel = 0xFFFFFF;
-            if (mode == "lens") {
-                // The 9 x 9 pixels around the pointer enlarged (lens pixel i shows block pixel
-                // i * 9 / 64), the outline and the square from 27 to 36 inverted.
-                pixel = PatternPixel(x - 4 + i * 9 / 64, y - 4 + j * 9 / 64);
-                const bool outline = i == 0 || i == 63 || j == 0 || j == 63;
-                const bool square =
-                    ((i == 27 || i == 36) && j >= 27 && j <= 36) || ((j == 27 || j == 36) && i >= 27 && i <= 36);
-                if (outline || square)
-                    pixel ^= 0xFFFFFF;
-            }
-            expected[static_cast<std::size_t>(j * 64 + i)] = pixel;
-        }
-    return expected;
-}
-
+// Whether the area centred on (x, y) shows `expected`, 0xRRGGBB pixels, rows top-down.
 bool ScreenShows(Display* display, long x, long y, const std::vector<unsigned long>& expected) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), static_cast<int>(x - 32), static_cast<int>(y - 32),
-                              64, 64, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), static_cast<int>(x - kArea / 2),
+                              static_cast<int>(y - kArea / 2), kArea, kArea, AllPlanes, ZPixmap);
     if (image == nullptr)
         return false;
     bool same = true;
-    for (int j = 0; j < 64 && same; ++j)
-        for (int i = 0; i < 64 && same; ++i)
-            same = (XGetPixel(image, i, j) & 0xFFFFFF) == expected[static_cast<std::size_t>(j * 64 + i)];
+    for (int j = 0; j < kArea && same; ++j)
+        for (int i = 0; i < kArea && same; ++i)
+            same = (XGetPixel(image, i, j) & 0xFFFFFF) == expected[static_cast<std::size_t>(j * kArea + i)];
     XDestroyImage(image);
     return same;
 }
 
-int Launch(Display* display, const std::string& title, double seconds, char** program) {
-    const Clock::time_point start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        setsid();  // its own session: ending this tool leaves it running
-        // Nor does it hold this tool's output open: whoever reads the figures gets them at its end.
-        const int nothing = open("/dev/null", O_RDWR);
-        dup2(nothing, STDIN_FILENO);
-        dup2(nothing, STDOUT_FILENO);
-        dup2(nothing, STDERR_FILENO);
-        execvp(program[0], program);
-        _exit(127);
-    }
-    const double milliseconds = WaitFor(display, title, true, seconds, start);
-    std::printf("%.1f %d\n", milliseconds, static_cast<int>(child));
-    return milliseconds < 0 ? 1 : 0;
+// One jump from standard input: the point and what the area around it must show.
+bool ReadJump(long* x, long* y, std::vector<unsigned long>* expected) {
+    std::uint8_t point[8];
+    std::vector<std::uint8_t> pixels(kArea * kArea * 3);
+    if (std::fread(point, 1, sizeof point, stdin) != sizeof point ||
+        std::fread(pixels.data(), 1, pixels.size(), stdin) != pixels.size())
+        return false;
+    const auto little = [&](int at) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(point[at]) | point[at + 1] << 8 |
+                                         point[at + 2] << 16 | static_cast<std::uint32_t>(point[at + 3]) << 24);
+    };
+    *x = little(0);
+    *y = little(4);
+    expected->resize(kArea * kArea);
+    for (std::size_t i = 0; i < expected->size(); ++i)
+        (*expected)[i] = static_cast<unsigned long>(pixels[3 * i]) << 16 | pixels[3 * i + 1] << 8 | pixels[3 * i + 2];
+    return true;
 }
 
-int Moves(Display* display, int count, long interval, int cx, int cy) {
-    // A loop of radius 40 walked in steps of 2 to 4 pixels, around and across the lens.
+int Latency(Display* display, int count) {
+    std::vector<unsigned long> expected;
     for (int i = 0; i < count; ++i) {
-        const double angle = i * 0.075;
-        const double radius = 40 + 25 * std::sin(i * 0.013);
-        MoveTo(display, cx + static_cast<int>(std::lround(radius * std::cos(angle))),
-               cy + static_cast<int>(std::lround(radius * std::sin(angle))));
-        XFlush(display);
-        SleepMicroseconds(interval);
-    }
-    XSync(display, False);
-    return 0;
-}
-
-int Latency(Display* display, const std::string& mode, int count, int cx, int cy) {
-    // Jumps of about 200 pixels, so the drawing for one point never matches the next.
-    const int offsets[][2] = {{-200, -120}, {200, 120}, {-200, 120}, {200, -120}, {0, -150}, {0, 150}};
-    std::vector<double> microseconds;
-    for (int i = 0; i < count; ++i) {
-        const long x = cx + offsets[i % 6][0] + i % 5, y = cy + offsets[i % 6][1] + i % 3;
-        const std::vector<unsigned long> expected = ExpectedDrawing(mode, x, y);
+        long x = 0, y = 0;
+        if (!ReadJump(&x, &y, &expected)) {
+            std::fprintf(stderr, "x_driver latency: jump %d: no point and %d x %d pixels on standard input\n", i + 1,
+                         kArea, kArea);
+            return 2;
+        }
         const Clock::time_point start = Clock::now();
         MoveTo(display, static_cast<int>(x), static_cast<int>(y));
         XFlush(display);
@@ -196,11 +137,10 @@ int Latency(Display* display, const std::string& mode, int count, int cx, int cy
             }
             SleepMicroseconds(200);
         }
-        microseconds.push_back(MillisecondsSince(start) * 1000);
+        std::printf("%.0f\n", MillisecondsSince(start) * 1000);
+        std::fflush(stdout);
         SleepMicroseconds(50000);
     }
-    std::sort(microseconds.begin(), microseconds.end());
-    std::printf("%.0f\n", microseconds[microseconds.size() / 2]);
     return 0;
 }
 
@@ -232,10 +172,11 @@ int Flood(Display* display,
     XSync(display, False);
     SleepMicroseconds(pauseMilliseconds * 1000);
     const Clock::time_point start = Clock::now();
-    Click(display, 1);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XFlush(display);
-    const double milliseconds = WaitFor(display, title, false, seconds, start);
-    std::printf("%.0f\n", milliseconds);
+    const double milliseconds = WaitHidden(display, title, seconds, start);
+    std::printf("%.1f\n", milliseconds);
     return milliseconds < 0 ? 1 : 0;
 }
 
@@ -253,7 +194,7 @@ int ReadScreen(Display* display, int rows) {
         }
         best = std::min(best, MillisecondsSince(start));
     }
-    std::printf("%.0f\n", 3.0 * root.width * root.height / 1e6 / (best / 1000));
+    std::printf("%.1f\n", 3.0 * root.width * root.height / 1e6 / (best / 1000));
     return 0;
 }
 
@@ -273,7 +214,6 @@ int Usage() {
 int main(int argc, char** argv) {
     if (argc < 2)
         return Usage();
-    signal(SIGCHLD, SIG_IGN);  // launched programs are not waited for
     XSetErrorHandler(IgnoreXError);
     Display* display = XOpenDisplay(nullptr);
     int event = 0, error = 0, major = 0, minor = 0;
@@ -282,31 +222,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string command = argv[1];
-    const auto number = [&](int i) { return std::atof(argv[i]); };
     int status = 2;
-    if (command == "launch" && argc >= 5) {
-        status = Launch(display, argv[2], number(3), argv + 4);
-    } else if ((command == "wait-shown" || command == "wait-hidden") && argc == 4) {
-        const double milliseconds = WaitFor(display, argv[2], command == "wait-shown", number(3), Clock::now());
-        std::printf("%.1f\n", milliseconds);
-        status = milliseconds < 0 ? 1 : 0;
-    } else if (command == "geometry" && argc == 3) {
-        Geometry g;
-        status = FindViewable(display, argv[2], &g) ? 0 : 1;
-        if (status == 0)
-            std::printf("%d %d %d %d\n", g.left, g.top, g.width, g.height);
-    } else if (command == "click" && (argc == 4 || argc == 5)) {
-        MoveTo(display, std::atoi(argv[2]), std::atoi(argv[3]));
-        Click(display, argc == 5 ? std::atoi(argv[4]) : 1);
-        XSync(display, False);
-        status = 0;
-    } else if (command == "moves" && argc == 6) {
-        status = Moves(display, std::atoi(argv[2]), std::atol(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
-    } else if (command == "latency" && argc == 6) {
-        status = Latency(display, argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+    if (command == "latency" && argc == 3) {
+        status = Latency(display, std::atoi(argv[2]));
     } else if (command == "flood" && argc == 9) {
         status = Flood(display, argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
-                       number(7), std::atol(argv[8]));
+                       std::atof(argv[7]), std::atol(argv[8]));
     } else if (command == "read-screen" && argc == 3) {
         status = ReadScreen(display, std::max(1, std::atoi(argv[2])));
     } else {
