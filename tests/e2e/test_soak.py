@@ -1,0 +1,285 @@
+"""A long working session: 300 times over, the picker is opened, the pointer wanders, a colour is
+picked with one mouse button or another and copied in one notation or another. Every copy must be
+the colour of the pixel that was under the pointer, the program must still run at the end, and
+neither its memory nor its GDI objects nor its windows may keep growing from cycle to cycle. Each
+step waits for what it caused (the picker shown or gone, the clipboard changed), never for a fixed
+time, so the session goes as fast as the program answers.
+SOAK_SEED chooses other pointer paths (the one used is printed); SOAK_CYCLES, a shorter session."""
+
+import dataclasses
+import os
+import random
+import statistics
+import time
+from pathlib import Path
+
+import pytest
+from Xlib import error as xerror
+
+from harness import oracles
+from harness.explain import during
+from harness.layout import BUTTONS
+from harness.scene import poll_for, wait_until
+
+CYCLES = int(os.environ.get("SOAK_CYCLES", "300"))
+SEED = int(os.environ.get("SOAK_SEED", "20240611"))
+# What the program takes once and keeps is not a leak: the first picker takes GDI objects and a
+# window for the life of the process, the toolbar's tooltip the first time it shows, the heap grows
+# to its working size over the first openings. Measuring starts once all that is done, after
+# kWarmUpCycles; the rest of the session is cut into kStretches stretches, with the program
+# measured at each end of each. A leak grows in every stretch, a late one-time allocation in one
+# stretch only: a count fails when its growth over the median stretch is above its limit.
+kWarmUpCycles = 50
+kStretches = 5
+kMemoryLimitKiB = 16  # four pages: a leak of some 330 bytes a cycle over 50-cycle stretches
+kObjectsLimit = 0  # the median stretch ends with as many GDI objects and windows as it began
+COPY_BUTTONS = ("copy_rgb", "copy_html", "copy_hexa", "copy_literals")
+
+
+@dataclasses.dataclass
+class Sample:
+    """The program at rest at the end of a cycle (gui_resources.cpp says what each count is)."""
+
+    cycle: int
+    resident_kib: int
+    reported_gdi: int
+    reported_user: int
+    gdi_handles: int
+    windows: int
+
+
+def make_scene_once_xvfb_lives(make_scene, attempts=3):
+    """harness/display.py closes its end of the pipe Xvfb writes its display number to after one
+    read, which may hold the number without its line end: Xvfb then dies writing the line end
+    ("Cannot write display number to fd") and the X driver finds no server. Until that is mended
+    there, a scene whose display died as it started is made again."""
+    for attempt in range(1, attempts + 1):
+        try:
+            return make_scene()
+        except xerror.DisplayConnectionError as failure:
+            if attempt == attempts:
+                raise
+            print(f"soak: NOTE the display died as it started ({failure}): a new scene")
+
+
+@pytest.fixture(scope="module")
+def scene(make_scene):
+    scene = make_scene_once_xvfb_lives(make_scene)
+    scene.start_pattern()
+    scene.start_tintorel()
+    return scene
+
+
+def resident_kib(pid):
+    """Every page of the process in memory (Rss). Not only its private pages: Linux counts a clean
+    page of a DLL or a font as private only while no other process maps it, and every other Wine
+    program on the machine that loads the same DLLs (another Tintorel most of all) turns some 1.6 MB
+    of them shared for as long as it runs, and back; the program's private memory then jumps by that
+    much either way with no change in the program. Rss does not change when a page is shared, and
+    every private page is in it, so whatever private memory would grow grows it too."""
+    rollup = Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines()
+    return next(int(line.split()[1]) for line in rollup if line.startswith("Rss:"))
+
+
+def gui_objects(scene):
+    """(reported-gdi, reported-user, gdi-handles, windows) once two readings in a row agree, so that
+    a repaint still under way is not taken for a leak; and whether they did."""
+    previous = current = None
+    for _ in range(10):
+        status, output = scene.session.run(["wine", str(scene.paths.exe("gui_resources")), "Form1"])
+        current = tuple(int(line.split("\t")[1]) for line in output.splitlines()) if status == 0 else None
+        if current is not None and current == previous:
+            return current, True
+        previous = current
+        # The readings are spaced so that a repaint under way shows in the second.
+        time.sleep(0.2)
+    return current, False
+
+
+def poll_tries(function, want, tries, interval):
+    """Calls `function` until it returns `want`, `tries` times at most, `interval` seconds apart;
+    returns what it returned last. Counted in tries, not seconds, for the X clipboard: now and then
+    one read of it gets no answer before the driver gives it up, 5 s later, and the next read gets
+    the right text at once; a poll bounded in seconds would have ended during the wait."""
+    value = function()
+    for _ in range(tries - 1):
+        if value == want:
+            break
+        time.sleep(interval)
+        value = function()
+    return value
+
+
+def tooltip_shown(scene):
+    return any(w.cls == "tooltips_class32" and w.visible for w in scene.inspector.windows())
+
+
+def show_tooltip(scene, where):
+    """The tooltip shows once the pointer has rested on a button for a moment, which in a session
+    paced by the program's answers may first happen at any cycle; so it is brought up on purpose
+    during the warm-up, and kept away while the program is measured."""
+    scene.driver.move(*where)
+    if not wait_until(lambda: tooltip_shown(scene), 10, 0.05):
+        print("soak: NOTE no tooltip showed over the toolbar")
+
+
+def measure(scene, check, cycle):
+    """The program at rest, the pointer away from the toolbar and no tooltip shown."""
+    scene.driver.move(1, 1)
+    if not wait_until(lambda: not tooltip_shown(scene), 10, 0.05):
+        print(f"soak: NOTE the tooltip stayed up at cycle {cycle}")
+    objects, settled = gui_objects(scene)
+    if not settled:
+        fail_with_earlier(
+            scene, check, f"cycle {cycle}: the GUI object counts did not settle: got {objects or 'unreadable'}"
+        )
+    return Sample(cycle, resident_kib(scene.tintorel.pid), *objects)
+
+
+def growth(check, samples, name, field, limit, unit, stretch):
+    """A check that the median growth of one count over a stretch is at most `limit`; every sample
+    is printed with it."""
+    values = [(sample.cycle, getattr(sample, field)) for sample in samples]
+    listed = ", ".join(f"{value} at {cycle}" for cycle, value in values)
+    median = statistics.median(later - earlier for (_, earlier), (_, later) in zip(values, values[1:]))
+    print(f"soak: {name} ({unit}) by cycle: {listed}")
+    check(
+        f"{name}: the median growth over {kStretches} stretches of {stretch} cycles, in {unit} ({listed})",
+        median,
+        limit,
+        "<=",
+    )
+
+
+def fail_with_earlier(scene, check, what):
+    """Stops the session, saying also which checks had failed before: nothing after this point could
+    mean anything, but what went wrong up to here still does."""
+    earlier = "".join(f"\n  failed before: {failure}" for failure in check.failures)
+    scene.fail(f"{what}{earlier}")
+
+
+@pytest.mark.deadline(330)
+def test_a_long_session(scene):
+    if CYCLES < kWarmUpCycles + kStretches:
+        pytest.fail(f"SOAK_CYCLES: got {CYCLES}, want at least {kWarmUpCycles + kStretches}")
+    print(f"soak: {CYCLES} cycles, seed {SEED} (SOAK_SEED={SEED} repeats this run)")
+    tintorel = scene.tintorel
+    # The loader that "wine" starts becomes the program's own process, so its memory is the program's.
+    command = Path(f"/proc/{tintorel.pid}/cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
+    if scene.paths.exe("Tintorel").name not in command:
+        scene.fail(f"process {tintorel.pid}: got {command}, want Tintorel")
+    # The main window is not moved in this scenario, so its buttons are looked up once.
+    centres = {what: scene.button_centre(what) for what in ("find",) + COPY_BUTTONS}
+
+    random_source = random.Random(SEED)
+    width, height = scene.width, scene.height
+
+    def random_point():
+        return (random_source.randrange(width), random_source.randrange(height))
+
+    stretch = (CYCLES - kWarmUpCycles) // kStretches
+    samples = []
+    x_clipboard_lags = wrong_copies = 0
+    started = time.monotonic()
+    with scene.checks() as check:
+        for cycle in range(1, CYCLES + 1):
+            with during(scene, f"seed {SEED}, cycle {cycle}"):
+                if not tintorel.running():
+                    fail_with_earlier(scene, check, f"Tintorel ended during cycle {cycle}")
+
+                scene.driver.click_at(*centres["find"])
+                if not wait_until(scene.picker_shown, 10, 0.01):
+                    fail_with_earlier(
+                        scene,
+                        check,
+                        f"cycle {cycle}: the picker did not open: got windows {scene.visible_windows()}, "
+                        "want Form2 among them",
+                    )
+
+                # A few moves for the lens to follow, then the pick itself: the X server delivers the
+                # last move before the press, so the lens is under the pointer when the button comes
+                # up. Each cycle uses the next button, so every one of them picks.
+                for _ in range(3):
+                    scene.driver.move(*random_point())
+                x, y = random_point()
+                button = cycle % 3 + 1
+                scene.driver.move(x, y)
+                scene.driver.click(button)
+                if poll_for(scene.picker_state, "hidden", 10, 0.01) != "hidden":
+                    fail_with_earlier(
+                        scene, check, f"cycle {cycle}: the picker stayed open after button {button} came up on the lens"
+                    )
+
+                # Consecutive cycles copy different notations, which never read alike, so the text
+                # waited for cannot be the one the cycle before left.
+                copy = COPY_BUTTONS[cycle % 4]
+                expected = oracles.expected_copy(copy, oracles.pattern_colour(x, y))
+                scene.driver.click_at(*centres[copy])
+                x_offered = poll_tries(scene.driver.clipboard, expected, 100, 0.01)
+                copied = expected
+                if x_offered != expected:
+                    # Wine hands the Windows clipboard on to X programs. About once in a couple of
+                    # thousand copies here it goes on offering X programs the text before for
+                    # seconds, though the program has put its own on the clipboard (Wine's clipboard
+                    # trace shows the copy made); the next copy puts it right. What the program did
+                    # is then read from the Windows side.
+                    windows_side = poll_for(scene.inspector.clipboard, expected, 3, 0.05)
+                    if windows_side == expected:
+                        x_clipboard_lags += 1
+                        print(
+                            f"soak: NOTE cycle {cycle}: X programs were still offered the text before, "
+                            f"Windows ones '{expected}'"
+                        )
+                    else:
+                        copied = windows_side
+                        wrong_copies += 1
+                what = (
+                    f"cycle {cycle}: the copy of toolbar button {BUTTONS.index(copy) + 1} after a pick on ({x}, {y})"
+                    f" with button {button}"
+                )
+                if copied != expected:
+                    what += (
+                        f" (X programs were offered {x_offered!r}; windows from the top: {scene.visible_windows()};"
+                        f" the keyboard with {scene.foreground_title()}), as Windows programs paste it"
+                    )
+                check(what, copied, expected)
+                if wrong_copies >= 5:
+                    fail_with_earlier(scene, check, "five wrong copies: the rest would say no more")
+
+                if cycle == kWarmUpCycles // 2:
+                    show_tooltip(scene, centres["copy_rgb"])
+                if (
+                    cycle >= kWarmUpCycles
+                    and (cycle - kWarmUpCycles) % stretch == 0
+                    and cycle <= kWarmUpCycles + kStretches * stretch
+                ):
+                    samples.append(measure(scene, check, cycle))
+        seconds = time.monotonic() - started
+
+        check(f"Tintorel after {CYCLES} cycles", "running" if tintorel.running() else "ended", "running")
+        # The last pick, as the main window shows it in every readout.
+        check(
+            f"the readouts after the last pick, on ({x}, {y})",
+            scene.readouts(),
+            oracles.expected_readouts(oracles.pattern_colour(x, y)),
+        )
+        print(
+            f"soak: {CYCLES} cycles in {seconds:.0f} s, {seconds * 1000 / CYCLES:.0f} ms a cycle; "
+            f"{x_clipboard_lags} copies reached X programs late; {len(samples)} samples"
+        )
+
+        growth(check, samples, "resident memory", "resident_kib", kMemoryLimitKiB, "KiB", stretch)
+        first = samples[0]
+        if first.reported_gdi == 0 and first.reported_user == 0:
+            print(
+                "soak: NOTE GetGuiResources answers 0 for both GDI and USER objects here (Wine): those counts are"
+                " not checked; the GDI handle table and the windows are counted instead"
+            )
+        else:
+            growth(check, samples, "GDI objects (GetGuiResources)", "reported_gdi", kObjectsLimit, "objects", stretch)
+            growth(check, samples, "USER objects (GetGuiResources)", "reported_user", kObjectsLimit, "objects", stretch)
+        if first.gdi_handles == -1:
+            print("soak: NOTE the program's GDI handle table could not be read here: that count is not checked")
+        else:
+            growth(check, samples, "live GDI handles", "gdi_handles", kObjectsLimit, "handles", stretch)
+        growth(check, samples, "the program's windows", "windows", kObjectsLimit, "windows", stretch)
