@@ -3,6 +3,7 @@
 import os
 import select
 import subprocess
+import time
 
 
 class DisplayError(RuntimeError):
@@ -63,8 +64,7 @@ class Display:
             )
             os.close(writing)
             writing = None
-            ready, _, _ = select.select([reading], [], [], seconds)
-            said = os.read(reading, 64).decode().strip() if ready else ""
+            said = self._read_line(reading, seconds)
         finally:
             os.close(reading)
             if writing is not None:
@@ -74,6 +74,20 @@ class Display:
         status = self.process.poll()
         self.stop()
         return f":{number} " + (f"ended with status {status}" if status is not None else f"not ready in {seconds} s")
+
+    @staticmethod
+    def _read_line(reading, seconds):
+        """The display number Xvfb writes once ready. It writes the number and the line's end
+        separately, and stops with an error if the pipe is closed between the two: read to the
+        line's end."""
+        said, deadline = b"", time.monotonic() + seconds
+        while not said.endswith(b"\n"):
+            ready, _, _ = select.select([reading], [], [], max(deadline - time.monotonic(), 0))
+            chunk = os.read(reading, 64) if ready else b""
+            if not chunk:
+                break
+            said += chunk
+        return said.decode().strip()
 
     def stop(self):
         if self.process is not None and self.process.poll() is None:

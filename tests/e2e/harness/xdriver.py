@@ -3,7 +3,6 @@ Wine see it as hardware input), the screen read into an image indexed in memory,
 by their X properties. Every input is remembered, so that a failure can say what came last."""
 
 import collections
-import socket
 import subprocess
 import time
 
@@ -11,7 +10,6 @@ import numpy
 from PIL import Image
 from Xlib import X, XK, display as xdisplay, error as xerror
 from Xlib.ext import xtest
-from Xlib.support import unix_connect
 
 MODIFIERS = {"ctrl": "Control_L", "alt": "Alt_L", "shift": "Shift_L", "super": "Super_L"}
 BUTTON_HOLD = 0.012  # seconds a click holds the button down, as a quick hand does
@@ -20,25 +18,6 @@ KEY_HOLD = 0.005
 
 class XDriverError(RuntimeError):
     pass
-
-
-def _connect_as_xcb_does(dname, protocol, host, number):
-    """The abstract socket first, then the one on the file system, as libxcb (and so Wine) connects:
-    both then reach the same server even where the file-system socket was replaced or removed by
-    another server of that number in another network namespace."""
-    if not host and protocol in (None, "unix"):
-        connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        try:
-            connection.connect(f"\0/tmp/.X11-unix/X{number}")
-            connection.set_inheritable(False)
-            return connection
-        except OSError:
-            connection.close()
-    return _connect_by_path(dname, protocol, host, number)
-
-
-_connect_by_path = unix_connect.get_socket
-unix_connect.get_socket = _connect_as_xcb_does
 
 
 class Screen:
