@@ -14,7 +14,6 @@ import time
 from pathlib import Path
 
 import pytest
-from Xlib import error as xerror
 
 from harness import oracles
 from harness.explain import during
@@ -48,23 +47,9 @@ class Sample:
     windows: int
 
 
-def make_scene_once_xvfb_lives(make_scene, attempts=3):
-    """harness/display.py closes its end of the pipe Xvfb writes its display number to after one
-    read, which may hold the number without its line end: Xvfb then dies writing the line end
-    ("Cannot write display number to fd") and the X driver finds no server. Until that is mended
-    there, a scene whose display died as it started is made again."""
-    for attempt in range(1, attempts + 1):
-        try:
-            return make_scene()
-        except xerror.DisplayConnectionError as failure:
-            if attempt == attempts:
-                raise
-            print(f"soak: NOTE the display died as it started ({failure}): a new scene")
-
-
 @pytest.fixture(scope="module")
 def scene(make_scene):
-    scene = make_scene_once_xvfb_lives(make_scene)
+    scene = make_scene()
     scene.start_pattern()
     scene.start_tintorel()
     return scene
@@ -130,9 +115,7 @@ def measure(scene, check, cycle):
         print(f"soak: NOTE the tooltip stayed up at cycle {cycle}")
     objects, settled = gui_objects(scene)
     if not settled:
-        fail_with_earlier(
-            scene, check, f"cycle {cycle}: the GUI object counts did not settle: got {objects or 'unreadable'}"
-        )
+        scene.fail(f"cycle {cycle}: the GUI object counts did not settle: got {objects or 'unreadable'}")
     return Sample(cycle, resident_kib(scene.tintorel.pid), *objects)
 
 
@@ -149,13 +132,6 @@ def growth(check, samples, name, field, limit, unit, stretch):
         limit,
         "<=",
     )
-
-
-def fail_with_earlier(scene, check, what):
-    """Stops the session, saying also which checks had failed before: nothing after this point could
-    mean anything, but what went wrong up to here still does."""
-    earlier = "".join(f"\n  failed before: {failure}" for failure in check.failures)
-    scene.fail(f"{what}{earlier}")
 
 
 @pytest.mark.deadline(330)
@@ -185,13 +161,11 @@ def test_a_long_session(scene):
         for cycle in range(1, CYCLES + 1):
             with during(scene, f"seed {SEED}, cycle {cycle}"):
                 if not tintorel.running():
-                    fail_with_earlier(scene, check, f"Tintorel ended during cycle {cycle}")
+                    scene.fail(f"Tintorel ended during cycle {cycle}")
 
                 scene.driver.click_at(*centres["find"])
                 if not wait_until(scene.picker_shown, 10, 0.01):
-                    fail_with_earlier(
-                        scene,
-                        check,
+                    scene.fail(
                         f"cycle {cycle}: the picker did not open: got windows {scene.visible_windows()}, "
                         "want Form2 among them",
                     )
@@ -206,9 +180,7 @@ def test_a_long_session(scene):
                 scene.driver.move(x, y)
                 scene.driver.click(button)
                 if poll_for(scene.picker_state, "hidden", 10, 0.01) != "hidden":
-                    fail_with_earlier(
-                        scene, check, f"cycle {cycle}: the picker stayed open after button {button} came up on the lens"
-                    )
+                    scene.fail(f"cycle {cycle}: the picker stayed open after button {button} came up on the lens")
 
                 # Consecutive cycles copy different notations, which never read alike, so the text
                 # waited for cannot be the one the cycle before left.
@@ -244,7 +216,7 @@ def test_a_long_session(scene):
                     )
                 check(what, copied, expected)
                 if wrong_copies >= 5:
-                    fail_with_earlier(scene, check, "five wrong copies: the rest would say no more")
+                    scene.fail("five wrong copies: the rest would say no more")
 
                 if cycle == kWarmUpCycles // 2:
                     show_tooltip(scene, centres["copy_rgb"])

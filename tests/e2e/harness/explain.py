@@ -110,9 +110,11 @@ class Checks:
         return passed
 
     def __enter__(self):
+        self.scene.open_checks.append(self)
         return self
 
     def __exit__(self, kind, value, traceback):
+        self.scene.open_checks.remove(self)
         if self.failures and kind is None:
             raise ScenarioFailure(
                 f"{len(self.failures)} of {self.count} checks failed:\n  "

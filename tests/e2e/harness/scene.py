@@ -55,6 +55,7 @@ class Scene:
     def __init__(self, paths, template, width=1280, height=800, extra_arguments=()):
         self.paths = paths
         self.context = ""
+        self.open_checks = []
         self.work = Path(tempfile.mkdtemp(prefix="tintorel-e2e."))
         self.display = self.session = self.driver = self.inspector = None
         try:
@@ -101,7 +102,10 @@ class Scene:
         return self.explainer.explain()
 
     def fail(self, what):
-        raise ScenarioFailure(f"{what}\n{self.explain()}")
+        """Stops the scenario: nothing after this point could mean anything. What failed before it
+        in the open blocks of checks still does, and is said too."""
+        earlier = "".join(f"\n  failed before: {failure}" for checks in self.open_checks for failure in checks.failures)
+        raise ScenarioFailure(f"{what}{earlier}\n{self.explain()}")
 
     def expect(self, what, got, want, op="=="):
         passed, wanted = compare(got, op, want)
