@@ -3,7 +3,6 @@ text that any program can paste, the window goes where it is dragged, the help b
 the help page in the browser, and "Quitter" ends the program cleanly."""
 
 import pytest
-from Xlib.error import DisplayConnectionError
 
 from harness import oracles
 from harness.layout import BUTTONS
@@ -24,22 +23,9 @@ def start_tintorel(scene, cwd, environment):
     return scene.tintorel
 
 
-def scene_of_its_own(make_scene, tries=3):
-    """make_scene, again while the X driver cannot connect to the display it was given. Xvfb's lock
-    on a display number holds a pid, which an Xvfb in another pid namespace sharing /tmp takes for a
-    dead process's: it takes the number over and its socket file stands in for ours (see
-    harness/display.py), so the driver, which connects through that file, is refused."""
-    for attempt in range(tries):
-        try:
-            return make_scene()
-        except DisplayConnectionError:
-            if attempt == tries - 1:
-                raise
-
-
 @pytest.fixture(scope="module")
 def scene(make_scene):
-    scene = scene_of_its_own(make_scene)
+    scene = make_scene()
     session = scene.session
     # The known desktop first: Wine's own services start with the session's first program and
     # keep its output, and a first program whose output is read (winepath) would wait for their end.

@@ -8,26 +8,12 @@ import shutil
 import urllib.parse
 
 import pytest
-from Xlib.error import DisplayConnectionError
 
 from harness.scene import poll_for, wait_until
 
 WEB_SITE = "https://www.tintorel.fr/"
 # What bash sets for itself, whatever the function it ran did.
 SHELL_OWN = {"SHLVL", "_", "PWD", "OLDPWD"}
-
-
-def scene_of_its_own(make_scene, tries=3):
-    """make_scene, again while the X driver cannot connect to the display it was given. Xvfb's lock
-    on a display number holds a pid, which an Xvfb in another pid namespace sharing /tmp takes for a
-    dead process's: it takes the number over and its socket file stands in for ours (see
-    harness/display.py), so the driver, which connects through that file, is refused."""
-    for attempt in range(tries):
-        try:
-            return make_scene()
-        except DisplayConnectionError:
-            if attempt == tries - 1:
-                raise
 
 
 def start_wine_services(scene):
@@ -67,7 +53,7 @@ def start_tintorel(scene, cwd, environment):
 
 @pytest.fixture(scope="module")
 def scene(make_scene):
-    scene = scene_of_its_own(make_scene)
+    scene = make_scene()
     start_wine_services(scene)
     environment = linux_browser_environment(scene)
     scene.record = scene.work / "xdg-open.txt"

@@ -4,28 +4,14 @@ against Wine's own notepad, so that a failing scenario points at Tintorel and no
 
 import numpy
 import pytest
-from Xlib.error import DisplayConnectionError
 
 from harness import oracles
 from harness.scene import poll_for, wait_until
 
 
-def scene_of_its_own(make_scene, tries=3):
-    """make_scene, again while the X driver cannot connect to the display it was given. Xvfb's lock
-    on a display number holds a pid, which an Xvfb in another pid namespace sharing /tmp takes for a
-    dead process's: it takes the number over and its socket file stands in for ours (see
-    harness/display.py), so the driver, which connects through that file, is refused."""
-    for attempt in range(tries):
-        try:
-            return make_scene()
-        except DisplayConnectionError:
-            if attempt == tries - 1:
-                raise
-
-
 @pytest.fixture(scope="module")
 def scene(make_scene):
-    scene = scene_of_its_own(make_scene)
+    scene = make_scene()
     scene.start_pattern()
     return scene
 
