@@ -111,12 +111,6 @@ TEXT = "Couleur trouvée ✓ #1A2B3C"
 TYPED = " ok"
 
 
-def give_up(scene, check, what):
-    """Ends a block of checks where nothing after could mean anything, saying why after the checks
-    of the block that already failed (a block ended by a failure of its own does not list them)."""
-    scene.fail("\n  ".join(check.failures + [what]))
-
-
 def notepad_title(scene):
     """The title of notepad's visible window, None while there is none."""
     return next((w.text for w in scene.inspector.windows() if w.cls == "Notepad" and w.visible), None)
@@ -140,16 +134,16 @@ def test_texts_and_the_clipboard_both_ways(scene):
         notepad = session.spawn("notepad", ["wine", "notepad"])
         title = wait_until(lambda: notepad_title(scene), 30)
         if not title:
-            give_up(scene, check, f"notepad's window: got none in 30 s ({notepad.fate()}), want it shown")
+            scene.fail(f"notepad's window: got none in 30 s ({notepad.fate()}), want it shown")
         check(
             "the window with the keyboard, as inspect.exe names it", poll_for(scene.foreground_title, title, 10), title
         )
         tree = inspector.tree(title)
         if not tree:
-            give_up(scene, check, f'the window "{title}": inspect.exe finds none so titled')
+            scene.fail(f'the window "{title}": inspect.exe finds none so titled')
         edit = edit_of(tree)
         if edit is None:
-            give_up(scene, check, f"no edit window under notepad: {[r.describe() for r in tree]}")
+            scene.fail(f"no edit window under notepad: {[r.describe() for r in tree]}")
         window = tree[0]
         inside = (
             edit.left >= window.left
