@@ -14,15 +14,6 @@ APP_PATHS = r"HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\iexplore.
 HELP_FIRST_LINE = "Vous pouvez aussi utiliser les touches du clavier."
 
 
-def start_tintorel(scene, cwd, environment):
-    """Scene.start_tintorel with an environment of the program's own."""
-    scene.tintorel = scene.wine("Tintorel", [], cwd=cwd, environment=environment)
-    scene.wait_window(scene.tintorel, "Form1", 60)
-    if not wait_until(lambda: scene.inspector.tree("Form1"), 60):
-        scene.fail('the main window "Form1": mapped on X, but inspect.exe finds no visible window so titled')
-    return scene.tintorel
-
-
 @pytest.fixture(scope="module")
 def scene(make_scene):
     scene = make_scene()
@@ -45,7 +36,7 @@ def scene(make_scene):
     scene.start_dir.mkdir()
     scene.start_dir_windows = session.windows_path(scene.start_dir)
     environment = dict(session.environment, TINTOREL_RECORDER_OUTPUT=session.windows_path(scene.record))
-    start_tintorel(scene, scene.start_dir, environment)
+    scene.start_tintorel(scene.start_dir, environment)
     scene.snapshot = oracles.pattern_image(scene.width, scene.height)
     return scene
 
@@ -183,10 +174,6 @@ def browsers(scene):
     return scene.record.read_bytes().count(b"\n") if scene.record.exists() else "none"
 
 
-def x_state(scene, title):
-    return "shown" if scene.driver.shown(title) else "hidden"
-
-
 def paragraphs(text):
     """Paragraphs are separated by a blank line."""
     return len([part for part in text.split("\n\n") if part.split()])
@@ -210,7 +197,7 @@ def test_help(scene):
         check("paragraphs in the help text", paragraphs(help_text), 5)
         check("browsers started while the help box is open", browsers(scene), "none")
         scene.driver.click_at(*ok.centre)
-        check("the help box after OK", poll_for(lambda: x_state(scene, "Tintorel"), "hidden", 10), "hidden")
+        check("the help box after OK", poll_for(lambda: scene.window_state("Tintorel"), "hidden", 10), "hidden")
         check("browsers started once the help box is closed", poll_for(lambda: browsers(scene), 1, 20), 1)
         given = scene.record.read_text(encoding="utf-8") if scene.record.exists() else ""
         check(

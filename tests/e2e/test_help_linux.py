@@ -16,17 +16,6 @@ WEB_SITE = "https://www.tintorel.fr/"
 SHELL_OWN = {"SHLVL", "_", "PWD", "OLDPWD"}
 
 
-def start_wine_services(scene):
-    """Wine's own services start with the session's first program and keep its output: a first
-    program whose output is read through a pipe (winepath in the set-up below) would wait for their
-    end. A first program with its output in a log spares that."""
-    program = scene.session.spawn("wine-services", ["wine", str(scene.paths.exe("inspect")), "--windows"])
-    if program.wait(60) is None:
-        scene.fail(
-            f"inspect.exe --windows, the session's first program: got {program.fate()} after 60 s, want it ended"
-        )
-
-
 def linux_browser_environment(scene):
     """The environment scripts/lib/linux-browser.sh gives the programs started after it, with the
     Wine prefix set up by it as it does for scripts/run."""
@@ -42,19 +31,9 @@ def linux_browser_environment(scene):
     return environment
 
 
-def start_tintorel(scene, cwd, environment):
-    """Scene.start_tintorel with an environment of the program's own."""
-    scene.tintorel = scene.wine("Tintorel", [], cwd=cwd, environment=environment)
-    scene.wait_window(scene.tintorel, "Form1", 60)
-    if not wait_until(lambda: scene.inspector.tree("Form1"), 60):
-        scene.fail('the main window "Form1": mapped on X, but inspect.exe finds no visible window so titled')
-    return scene.tintorel
-
-
 @pytest.fixture(scope="module")
 def scene(make_scene):
     scene = make_scene()
-    start_wine_services(scene)
     environment = linux_browser_environment(scene)
     scene.record = scene.work / "xdg-open.txt"
     stand_in = scene.work / "bin" / "xdg-open"
@@ -68,7 +47,7 @@ def scene(make_scene):
     scene.install_dir.mkdir(parents=True)
     scene.help_page = scene.paths.root / "resources" / "Tintorel.html"
     shutil.copy(scene.help_page, scene.install_dir)
-    start_tintorel(scene, scene.install_dir, environment)
+    scene.start_tintorel(scene.install_dir, environment)
     return scene
 
 
@@ -95,10 +74,6 @@ def same_as_help_page(scene, page):
     return "same" if same else f"different or missing: '{page}'"
 
 
-def x_state(scene, title):
-    return "shown" if scene.driver.shown(title) else "hidden"
-
-
 def test_help(scene):
     scene.click_button("help")
     if not (
@@ -114,7 +89,9 @@ def test_help(scene):
         check("addresses handed to xdg-open while the help box is open", recorded_lines(scene), 0)
         scene.driver.click_at(*ok.centre)
         check(
-            "the help box after a click on its OK", poll_for(lambda: x_state(scene, "Tintorel"), "hidden", 10), "hidden"
+            "the help box after a click on its OK",
+            poll_for(lambda: scene.window_state("Tintorel"), "hidden", 10),
+            "hidden",
         )
         wait_until(lambda: recorded_lines(scene) >= 1, 30)
         check("xdg-open starts within 30 s of closing the help box", recorded_lines(scene), 1)

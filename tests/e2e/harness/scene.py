@@ -153,10 +153,11 @@ class Scene:
         self.expect(f"test_pattern.exe --repaint {solid}: its exit status", status, 0)
         self.wait_corners(solid)
 
-    def start_tintorel(self, cwd=None):
-        """Starts the program in that working directory (the scenario's own unless given) and waits
-        until its main window is mapped on X and shown as Windows sees it."""
-        self.tintorel = self.wine("Tintorel", [], cwd=cwd)
+    def start_tintorel(self, cwd=None, environment=None):
+        """Starts the program in that working directory (the scenario's own unless given), with that
+        environment (the session's unless given), and waits until its main window is mapped on X
+        and shown as Windows sees it."""
+        self.tintorel = self.wine("Tintorel", [], cwd=cwd, environment=environment)
         self.wait_window(self.tintorel, "Form1", 60)
         if not wait_until(lambda: self.inspector.tree("Form1"), 20):
             self.fail('the main window "Form1": mapped on X, but inspect.exe finds no visible window so titled')
@@ -220,8 +221,12 @@ class Scene:
     def picker_shown(self):
         return self.driver.shown("Form2")
 
+    def window_state(self, title):
+        """ "shown" while a window so titled is mapped on X, else "hidden"."""
+        return "shown" if self.driver.shown(title) else "hidden"
+
     def picker_state(self):
-        return "shown" if self.picker_shown() else "hidden"
+        return self.window_state("Form2")
 
     def open_picker(self, layout=None):
         """Clicks "Chercher" and waits for the picker; fails, saying what was shown, if it does not open."""

@@ -109,20 +109,21 @@ class WineSession:
         subprocess.run(["wineserver", "-p"], env=self.environment, timeout=30)
 
     def run(self, arguments, seconds=30, cwd=None, environment=None):
-        """Runs a program to its end: (status, standard output), status 124 when it ran out of time."""
-        try:
-            done = subprocess.run(
-                arguments,
-                env=environment or self.environment,
-                cwd=cwd,
-                capture_output=True,
-                timeout=seconds,
-            )
-        except subprocess.TimeoutExpired:
-            return 124, ""
-        with open(self.work / "wine-run.log", "ab") as log:
-            log.write(b"$ " + " ".join(map(str, arguments)).encode() + b"\n" + done.stderr)
-        return done.returncode, done.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+        """Runs a program to its end: (status, standard output), status 124 when it ran out of time.
+        The output goes through a file, not a pipe: the first program of a session starts Wine's
+        own services, which inherit its output and, the server being persistent, never end, so a
+        pipe would never be closed."""
+        with tempfile.TemporaryFile() as output, open(self.work / "wine-run.log", "ab") as log:
+            log.write(b"$ " + " ".join(map(str, arguments)).encode() + b"\n")
+            log.flush()
+            try:
+                status = subprocess.run(
+                    arguments, env=environment or self.environment, cwd=cwd, stdout=output, stderr=log, timeout=seconds
+                ).returncode
+            except subprocess.TimeoutExpired:
+                status = 124
+            output.seek(0)
+            return status, output.read().decode("utf-8", "replace").replace("\r\n", "\n")
 
     def spawn(self, name, arguments, cwd=None, environment=None, stdin=None):
         log = self.work / f"{name}.log"
