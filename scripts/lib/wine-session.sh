@@ -1,10 +1,7 @@
-# Sourced by the scripts that run Windows programs on Linux. Starts a private Xvfb display and a
-# fresh Wine prefix, and ends both on exit or at wine_session_stop. Only what this shell
-# started is ended: the Xvfb by its pid, the Wine server of its own prefix.
-#
-# WINE_SESSION_TEMPLATE may name a prefix booted before (see tests/e2e/wine_prefix.sh) on this
-# file system: the session's prefix is then a copy of it, made in a moment instead of booting one,
-# its files linked to the template's, which Wine only reads, and its registry its own.
+# Sourced by scripts/run and scripts/test (for the Windows tests). Starts a private Xvfb display and
+# a fresh Wine prefix, and ends both on exit or at wine_session_stop. Only what this shell started
+# is ended: the Xvfb by its pid, the Wine server of its own prefix. (The end-to-end scenarios make
+# their own, in tests/e2e/harness.)
 
 # shellcheck shell=bash
 # wine_session_start [SIZE [XVFB_ARGUMENT...]]: SIZE is the first screen's (1280x800x24 unless
@@ -29,16 +26,6 @@ wine_session_start() {
     WINE_SESSION_PREFIX="$(mktemp -d /tmp/tintorel-wine.XXXXXX)"
     export WINEPREFIX="$WINE_SESSION_PREFIX"
     trap wine_session_stop EXIT
-    if [ -n "${WINE_SESSION_TEMPLATE:-}" ] && [ -f "$WINE_SESSION_TEMPLATE/system.reg" ]; then
-        rmdir "$WINEPREFIX"
-        cp -al "$WINE_SESSION_TEMPLATE" "$WINEPREFIX"
-        # Wine writes the registry files anew when it saves them, but rather not through a link.
-        local registry
-        for registry in "$WINE_SESSION_TEMPLATE"/*.reg; do
-            cp --remove-destination "$registry" "$WINEPREFIX/"
-        done
-        return 0
-    fi
     timeout 120 wineboot -i >/dev/null 2>&1 || true
     # No window manager runs on the private display: Wine must not wait for one to map or withdraw
     # windows (it would wait two seconds each time the picker closes).
