@@ -1,0 +1,161 @@
+"""Tintorel with two monitors: the picker works on the primary one only. Its snapshot is the primary
+screen, the picker covers exactly that screen, the main window is centred on it, a pick is the pixel
+under the pointer there, and what shows only on the other monitor is neither covered nor captured.
+
+The display is an Xvfb with two screens joined by Xinerama, RandR turned off so that Wine takes its
+monitors from Xinerama (with RandR on, Wine reads Xvfb's single RandR output and sees one monitor).
+Xvfb cannot place a screen beside another: both start at (0, 0). So the primary is a 1024 x 768
+screen and the second a 1280 x 800 one over the same origin, which reaches beyond the primary to the
+right and below; the X screen is as large as the larger one. Those strips, on the second monitor
+only, get a flat colour of their own (colour_block.exe): a capture of more than the primary screen
+would read it. Xvfb 21.1 with Xinerama aborts on its way out (a double free as it closes its screens)
+once clients have drawn on it; by then the scenario is over."""
+
+import pytest
+
+from harness import oracles
+from harness.scene import poll_for, wait_until
+
+PRIMARY = (1024, 768)
+SECOND = (1280, 800)
+SECOND_ONLY = "C0FFEE"
+SECOND_ONLY_COLOUR = (192, 255, 238)
+
+
+def display_info(scene):
+    """What display_info.exe says, as {name: [values of each line so named]}."""
+    status, output = scene.session.run(["wine", str(scene.paths.exe("display_info"))])
+    scene.expect("display_info.exe's exit status", status, 0)
+    lines = {}
+    for line in output.splitlines():
+        name, *values = line.split("\t")
+        lines.setdefault(name, []).append(values)
+    return lines
+
+
+def desktop_image():
+    """The whole X screen as the desktop shows it: the pattern on the primary screen, the second
+    monitor's own colour beyond it."""
+    image = oracles.solid_image(*SECOND, SECOND_ONLY_COLOUR)
+    image[: PRIMARY[1], : PRIMARY[0]] = oracles.pattern_image(*PRIMARY)
+    return image
+
+
+@pytest.fixture(scope="module")
+def scene(make_scene):
+    scene = make_scene(*PRIMARY, ["+xinerama", "-extension", "RANDR", "-screen", "1", "{}x{}x24".format(*SECOND)])
+    shown = display_info(scene)
+    width, height = PRIMARY
+    with scene.checks() as check:
+        # Nothing below could mean anything unless Wine sees the two monitors this scenario is about.
+        check(
+            "the monitors Wine reports: left top right bottom primary",
+            [tuple(int(v) for v in values[:5]) for values in shown.get("monitor", [])],
+            [(0, 0, width, height, 1), (0, 0, *SECOND, 0)],
+        )
+        check(
+            "the primary screen's size and the virtual screen, as Wine reports them",
+            (shown.get("screen"), shown.get("virtual-screen")),
+            ([[str(width), str(height)]], [["0", "0", *map(str, SECOND)]]),
+        )
+    return scene
+
+
+def desktop_shows(scene):
+    width, height = PRIMARY
+    screen = scene.driver.screen()
+    return (
+        screen.pixel(0, 0) == oracles.pattern_colour(0, 0)
+        and screen.pixel(width - 1, height - 1) == oracles.pattern_colour(width - 1, height - 1)
+        and screen.pixel(width, 0) == SECOND_ONLY_COLOUR
+        and screen.pixel(0, height) == SECOND_ONLY_COLOUR
+        and screen.pixel(SECOND[0] - 1, SECOND[1] - 1) == SECOND_ONLY_COLOUR
+    )
+
+
+def warp_pointer(driver, x, y):
+    """Moves the pointer as XWarpPointer does (and as xdotool did). Xvfb with Xinerama keeps a
+    pointer moved through XTest on the screen it is on, the primary, where it stops at the edge
+    (1023); a warp goes over to the second screen, as measured while the pattern covers the primary
+    screen (on a bare display it stops at the edge too)."""
+    driver.note(f"warp {x} {y}")
+    driver.root.warp_pointer(x, y)
+    driver.display.sync()
+
+
+def picker_record(record):
+    """The picker's top-level window as the system sees it: depth, class, title, rectangle, client
+    size, visibility; None if there is none."""
+    fields = ("depth", "cls", "text", "left", "top", "width", "height", "client_width", "client_height", "visible")
+    return tuple(getattr(record, field) for field in fields) if record else None
+
+
+def expect_picker_hidden(scene, check, what):
+    """A check that the picker goes; Escape closes it if it stays, so the next steps can go on."""
+    if check(what, poll_for(scene.picker_state, "hidden", 10), "hidden"):
+        return True
+    scene.driver.key("Escape")
+    poll_for(scene.picker_state, "hidden", 10)
+    return False
+
+
+def test_the_picker_works_on_the_primary_monitor_only(scene):
+    width, height = PRIMARY
+    pattern = scene.wine("test_pattern", [])
+    scene.wine("colour_block", [str(width), "0", str(SECOND[0] - width), str(SECOND[1]), SECOND_ONLY])
+    scene.wine("colour_block", ["0", str(height), str(width), str(SECOND[1] - height), SECOND_ONLY])
+    scene.wait_window(pattern, "TestPattern", 30)
+    if not wait_until(lambda: desktop_shows(scene), 30):
+        scene.fail("the desktop: got the pattern and the second monitor's colour not both shown in 30 s, want both")
+    scene.start_tintorel()
+    layout = scene.layout
+    with scene.checks() as check:
+        left, top = scene.main_place()
+        check("the main window's left, centred on the primary screen", left, (width - layout.width) // 2, "±1")
+        check("the main window's top, centred on the primary screen", top, (height - layout.height) // 2, "±1")
+
+        scene.open_picker()
+        picker = (scene.inspector.tree("Form2") or [None])[0]
+        check(
+            "the picker: depth, class, title, rectangle, client size, visibility",
+            picker_record(picker),
+            (0, "TForm2", "Form2", 0, 0, width, height, width, height, True),
+        )
+        check("the picker's X window: place and size", scene.driver.geometry("Form2"), (0, 0, width, height))
+
+        # The screen with the lens on (500, 300): the primary shows the snapshot, the pattern, with
+        # the lens; the second monitor's own strips still show their colour.
+        want = desktop_image()
+        want[:height, :width] = oracles.picker_screen(oracles.pattern_image(width, height), 500, 300)
+        scene.driver.move(500, 300)
+        got = poll_for(lambda: oracles.differences(scene.driver.screen().pixels, want), [], 10, 0.05)
+        check("the screen with the picker open and the lens on (500, 300), what differs", got, [])
+        scene.close_picker()
+
+        # Picks on the primary screen, its corners included.
+        for x, y, button in ((0, 0, 1), (width - 1, height - 1, 3), (500, 300, 2)):
+            scene.open_picker()
+            scene.driver.move(x, y)
+            scene.driver.click(button)
+            if expect_picker_hidden(scene, check, f"the picker after a click on the lens at ({x}, {y})"):
+                check(
+                    f"the readouts after a pick on ({x}, {y}) of the primary screen",
+                    scene.readouts(),
+                    oracles.expected_readouts(oracles.pattern_colour(x, y)),
+                )
+
+        # A drag from the primary screen onto the second monitor's strip, released there: the lens
+        # went along, and the pixel under it is beyond the snapshot, which shows black there; a
+        # snapshot of more than the primary screen would give the strip's colour.
+        scene.open_picker()
+        scene.driver.move(900, 400)
+        scene.driver.press(1)
+        scene.driver.move(1000, 400)
+        warp_pointer(scene.driver, 1150, 400)
+        if poll_for(scene.driver.pointer, (1150, 400), 5) != (1150, 400):
+            scene.fail(f"the pointer: got {scene.driver.pointer()}, want (1150, 400) after a move there")
+        scene.driver.release(1)
+        what = "after a drag released at (1150, 400), on the second monitor only"
+        if expect_picker_hidden(scene, check, f"the picker {what}"):
+            check(f"the readouts {what}", scene.readouts(), oracles.expected_readouts((0, 0, 0)))
+        check("Tintorel", scene.tintorel.fate(), "its process still running")
