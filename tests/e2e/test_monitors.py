@@ -73,16 +73,6 @@ def desktop_shows(scene):
     )
 
 
-def warp_pointer(driver, x, y):
-    """Moves the pointer as XWarpPointer does (and as xdotool did). Xvfb with Xinerama keeps a
-    pointer moved through XTest on the screen it is on, the primary, where it stops at the edge
-    (1023); a warp goes over to the second screen, as measured while the pattern covers the primary
-    screen (on a bare display it stops at the edge too)."""
-    driver.note(f"warp {x} {y}")
-    driver.root.warp_pointer(x, y)
-    driver.display.sync()
-
-
 def picker_record(record):
     """The picker's top-level window as the system sees it: depth, class, title, rectangle, client
     size, visibility; None if there is none."""
@@ -151,7 +141,7 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
         scene.driver.move(900, 400)
         scene.driver.press(1)
         scene.driver.move(1000, 400)
-        warp_pointer(scene.driver, 1150, 400)
+        scene.driver.warp(1150, 400)
         if poll_for(scene.driver.pointer, (1150, 400), 5) != (1150, 400):
             scene.fail(f"the pointer: got {scene.driver.pointer()}, want (1150, 400) after a move there")
         scene.driver.release(1)

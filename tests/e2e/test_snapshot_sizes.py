@@ -4,7 +4,6 @@ start-up is compared with the pattern in full. snapshot_check.exe makes the prog
 its start-up does (nothing is shown) and compares its picker's image with the pattern's rule. Each
 size is a display of its own, with a Wine prefix and server of its own."""
 
-import psutil
 import pytest
 
 from harness import oracles
@@ -16,41 +15,12 @@ SIZES = [(1280, 800), (3840, 2160), (7680, 4320)]
 PATTERN_DEBUG = "-all,err+all"
 
 
-def memory_available():
-    with open("/proc/meminfo") as meminfo:
-        for line in meminfo:
-            if line.startswith("MemAvailable:"):
-                return f"{int(line.split()[1]) // 1024} MB"
-    return "unknown"
-
-
-def wine_processes(prefix):
-    """The processes that run with this Wine prefix, the Wine server among them, as "name (pid)"."""
-    found = []
-    for process in psutil.process_iter(["pid", "name"]):
-        try:
-            if process.environ().get("WINEPREFIX") == str(prefix):
-                found.append(f"{process.info['name']} ({process.info['pid']})")
-        except (psutil.NoSuchProcess, psutil.AccessDenied, psutil.ZombieProcess):
-            continue
-    return found
-
-
 def state_of_things(scene, program, log_start=0):
-    """What a program that ended on its own, or a check that never finished, leaves to say why:
-    taken before anything else is started in the prefix (the inspector would start a new server).
-    Its log is what was written there from `log_start` on."""
+    """What a program that ended on its own, or a check that never finished, leaves to say why (the
+    explanation adds the display, the Wine server and the memory). Its log is what was written there
+    from `log_start` on."""
     log = program.log.read_bytes()[log_start:].decode(errors="replace").strip() if program.log.is_file() else ""
-    xvfb = scene.display.process
-    status = xvfb.poll() if xvfb is not None else "gone"
-    processes = wine_processes(scene.session.prefix)
-    server = "running" if any(p.startswith("wineserver") for p in processes) else "not running"
-    return (
-        f"{program.name}: {program.fate()}; its log: {log or '(empty)'}\n"
-        f"Xvfb {scene.display.name}: {'still running' if status is None else f'ended with status {status}'}; "
-        f"the Wine server: {server}; the prefix's processes: {', '.join(processes) or 'none'}; "
-        f"memory available: {memory_available()}"
-    )
+    return f"{program.name}: {program.fate()}; its log: {log or '(empty)'}"
 
 
 def start_pattern(scene):

@@ -6,6 +6,8 @@ import contextlib
 import itertools
 from pathlib import Path
 
+import psutil
+
 
 class ScenarioFailure(AssertionError):
     pass
@@ -31,6 +33,40 @@ def log_tails(work, lines=12):
         if text:
             parts.append(f"--- the last lines of {log.name}:\n" + "\n".join(text[-lines:]))
     return "\n".join(parts) or "(every log empty)"
+
+
+def memory_available():
+    with open("/proc/meminfo") as meminfo:
+        for line in meminfo:
+            if line.startswith("MemAvailable:"):
+                return f"{int(line.split()[1]) // 1024} MB"
+    return "unknown"
+
+
+def wine_processes(prefix):
+    """The processes that run with this Wine prefix, the Wine server among them, as "name (pid)"."""
+    found = []
+    for process in psutil.process_iter(["pid", "name"]):
+        try:
+            if process.environ().get("WINEPREFIX") == str(prefix):
+                found.append(f"{process.info['name']} ({process.info['pid']})")
+        except (psutil.NoSuchProcess, psutil.AccessDenied, psutil.ZombieProcess):
+            continue
+    return found
+
+
+def machine_state(scene):
+    """The display, the Wine server and the memory: read before anything is asked of the prefix
+    (a question to the inspector could start a new server)."""
+    xvfb = scene.display.process if scene.display else None
+    status = xvfb.poll() if xvfb is not None else "gone"
+    processes = wine_processes(scene.session.prefix) if scene.session else []
+    server = "running" if any(p.startswith("wineserver") for p in processes) else "not running"
+    return (
+        f"Xvfb {scene.display.name if scene.display else ''}: "
+        f"{'still running' if status is None else f'ended with status {status}'}; the Wine server: {server}; "
+        f"the prefix's processes: {', '.join(processes) or 'none'}; memory available: {memory_available()}"
+    )
 
 
 class Explainer:
@@ -74,6 +110,7 @@ class Explainer:
         parts = []
         if scene.context:
             parts.append(f"when: {scene.context}")
+        parts.append(self._safely("machine state", lambda: machine_state(scene)))
         programs = ", ".join(f"{p.name} ({p.fate()})" for p in scene.session.programs) or "none"
         parts.append(f"programs started: {programs}")
         parts.append(

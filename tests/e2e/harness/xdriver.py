@@ -10,6 +10,7 @@ import numpy
 from PIL import Image
 from Xlib import X, XK, display as xdisplay, error as xerror
 from Xlib.ext import xtest
+from Xlib.protocol import display as protocol_display, event as xevent
 
 MODIFIERS = {"ctrl": "Control_L", "alt": "Alt_L", "shift": "Shift_L", "super": "Super_L"}
 BUTTON_HOLD = 0.012  # seconds a click holds the button down, as a quick hand does
@@ -64,7 +65,12 @@ class Screen:
 class XDriver:
     def __init__(self, display_name, remember=40):
         self.name = display_name
+        # python-xlib keeps the extensions' event codes in one table shared by every connection, and
+        # the codes differ from server to server (a display without RANDR numbers the others
+        # differently): each connection gets a table of its own.
+        protocol_display.Display.event_classes = xevent.event_class.copy()
         self.display = xdisplay.Display(display_name)
+        self.display.display.event_classes = protocol_display.Display.event_classes
         if not self.display.has_extension("XTEST"):
             raise XDriverError(f"display {display_name}: got no XTest extension, want it for input")
         self.root = self.display.screen().root
@@ -84,6 +90,13 @@ class XDriver:
     def move(self, x, y):
         self.note(f"move {x} {y}")
         xtest.fake_input(self.display, X.MotionNotify, x=int(x), y=int(y))
+        self._sync()
+
+    def warp(self, x, y):
+        """Moves the pointer as XWarpPointer does. Xvfb with Xinerama keeps a pointer moved through
+        XTest on the screen it is on, where it stops at the edge; a warp goes over to another."""
+        self.note(f"warp {x} {y}")
+        self.root.warp_pointer(int(x), int(y))
         self._sync()
 
     def press(self, button=1):
