@@ -17,6 +17,7 @@
 #include <cwchar>
 
 #include "fixture_support.h"
+#include "screen_copy.h"
 
 namespace {
 
@@ -31,26 +32,6 @@ void PaintSquare(HWND window, const RECT& rect, int stockBrush) {
     HDC dc = GetDC(window);
     FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(stockBrush)));
     ReleaseDC(window, dc);
-}
-
-bool CopyScreen(int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP copy = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    screenCopy = copy ? CreateCompatibleDC(nullptr) : nullptr;
-    if (!screenCopy)
-        return false;
-    SelectObject(screenCopy, copy);
-    HDC screen = GetDC(nullptr);
-    BitBlt(screenCopy, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    return true;
 }
 
 void MoveLens(HWND window, int x, int y) {
@@ -111,7 +92,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     follow = std::wcsstr(commandLine, L"--follow") != nullptr;
     lens = std::wcsstr(commandLine, L"--lens") != nullptr;
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    if (lens && !CopyScreen(width, height))
+    if (lens && !(screenCopy = CopyScreenInOneBlit(width, height)))
         return 1;
     return RunBorderlessWindow(L"FloorWindow", lens ? L"LensFloor" : L"FloorWindow", Procedure, WS_EX_TOPMOST, SW_SHOW,
                                {0, 0, width, height});

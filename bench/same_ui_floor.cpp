@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "screen_copy.h"
+
 namespace {
 
 constexpr int kDesignDpi = 96;
@@ -304,27 +306,6 @@ void CreateChildren(HWND window) {
     SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(fonts[kTahoma11]), FALSE);
 }
 
-// The snapshot lives as long as the process, as the picker's does.
-bool TakeSnapshot(int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP snapshot = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = snapshot ? CreateCompatibleDC(nullptr) : nullptr;
-    if (!memory)
-        return false;
-    SelectObject(memory, snapshot);
-    HDC screen = GetDC(nullptr);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    return true;
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -347,7 +328,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     HWND picker = CreateWindowExW(WS_EX_TOPMOST, kPickerClass, L"SameUiFloorPicker", WS_POPUP, 0, 0, screenWidth,
                                   screenHeight, window, nullptr, instance, nullptr);
-    if (!picker || !TakeSnapshot(screenWidth, screenHeight))
+    if (!picker || !CopyScreenInOneBlit(screenWidth, screenHeight))
         return 1;
 
     ShowWindow(window, SW_SHOWNORMAL);

@@ -127,3 +127,12 @@ def make_scene(request, paths, wine_template):
         _open_scenes.remove(scene)
         if failed:
             print(f"\n{request.module.__name__}: screenshots and logs kept in {scene.work}", file=sys.stderr)
+
+
+@pytest.fixture(scope="module")
+def tintorel_scene(make_scene):
+    """The usual start: a scene with the test pattern as its desktop and Tintorel started over it."""
+    scene = make_scene()
+    scene.start_pattern()
+    scene.start_tintorel()
+    return scene

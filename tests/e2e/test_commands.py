@@ -6,7 +6,7 @@ import pytest
 
 from harness import oracles
 from harness.layout import BUTTONS
-from harness.scene import poll_for, wait_until
+from harness.scene import poll_for
 
 PICKED = (100, 200)
 COLOUR = oracles.pattern_colour(*PICKED)
@@ -180,16 +180,7 @@ def paragraphs(text):
 
 
 def test_help(scene):
-    scene.click_button("help")
-    if not (
-        wait_until(lambda: scene.driver.shown("Tintorel"), 10)
-        and wait_until(lambda: scene.inspector.tree("Tintorel"), 10)
-    ):
-        scene.fail(f'no help box after a click on "Aide": got visible windows {scene.visible_windows()}')
-    box = scene.inspector.tree("Tintorel") or []
-    ok = next((r for r in box if r.cls == "Button" and r.text == "OK"), None)
-    if ok is None:
-        scene.fail(f"no OK button in the help box: {[r.describe() for r in box]}")
+    box, ok = scene.open_help_box(10)
     help_text = next((r.text for r in box if r.depth == 1 and r.cls == "Static" and r.text), "")
     with scene.checks() as check:
         check("the help box's class", box[0].cls, "#32770")

@@ -75,16 +75,7 @@ def same_as_help_page(scene, page):
 
 
 def test_help(scene):
-    scene.click_button("help")
-    if not (
-        wait_until(lambda: scene.driver.shown("Tintorel"), 20)
-        and wait_until(lambda: scene.inspector.tree("Tintorel"), 20)
-    ):
-        scene.fail(f'no help box after a click on "Aide"; visible windows: {scene.visible_windows()}')
-    box = scene.inspector.tree("Tintorel") or []
-    ok = next((r for r in box if r.cls == "Button" and r.text == "OK"), None)
-    if ok is None:
-        scene.fail(f"no OK button in the help box: {[r.describe() for r in box]}")
+    box, ok = scene.open_help_box(20)
     with scene.checks() as check:
         check("addresses handed to xdg-open while the help box is open", recorded_lines(scene), 0)
         scene.driver.click_at(*ok.centre)

@@ -14,11 +14,8 @@ PANEL, READOUT = (82, 104, 118), (38, 66, 80)
 
 
 @pytest.fixture(scope="module")
-def scene(make_scene):
-    scene = make_scene()
-    scene.start_pattern()
-    scene.start_tintorel()
-    return scene
+def scene(tintorel_scene):
+    return tintorel_scene
 
 
 def relative_children(tree):

@@ -48,11 +48,8 @@ class Sample:
 
 
 @pytest.fixture(scope="module")
-def scene(make_scene):
-    scene = make_scene()
-    scene.start_pattern()
-    scene.start_tintorel()
-    return scene
+def scene(tintorel_scene):
+    return tintorel_scene
 
 
 def resident_kib(pid):

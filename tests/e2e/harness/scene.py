@@ -216,6 +216,20 @@ class Scene:
         record = self.inspector.foreground()
         return record.text if record else None
 
+    def open_help_box(self, seconds):
+        """Clicks "Aide" and waits for its box: the box's window tree and its OK button."""
+        self.click_button("help")
+        if not (
+            wait_until(lambda: self.driver.shown("Tintorel"), seconds)
+            and wait_until(lambda: self.inspector.tree("Tintorel"), seconds)
+        ):
+            self.fail(f'no help box after a click on "Aide": got visible windows {self.visible_windows()}')
+        box = self.inspector.tree("Tintorel") or []
+        ok = next((r for r in box if r.cls == "Button" and r.text == "OK"), None)
+        if ok is None:
+            self.fail(f"no OK button in the help box: {[r.describe() for r in box]}")
+        return box, ok
+
     # --- The picker ------------------------------------------------------------------------------
 
     def picker_shown(self):
