@@ -8,11 +8,12 @@
 
 #include "application.h"
 #include "notations.h"
+#include "pattern_rule.h"
 
 // The colour of desktop pixel (x, y) in the test pattern: every pixel its own colour.
 inline TColorSample PatternColor(int x, int y) {
-    return {static_cast<std::uint8_t>(x & 255), static_cast<std::uint8_t>(y & 255),
-            static_cast<std::uint8_t>((x >> 8 & 15) | (y >> 8 & 15) << 4)};
+    const PatternRgb colour = PatternAt(x, y);
+    return {colour.r, colour.g, colour.b};
 }
 
 // A full-screen borderless window painting the pattern: the desktop the snapshot sees (under Wine a
