@@ -242,6 +242,16 @@ void TToolBar::ChildCommand(int id) {
     TToolButton* button = ButtonWithCommand(static_cast<UINT_PTR>(id));
     if (button != nullptr && button->OnClick)
         InvokeHandler([button] { button->OnClick(button); });
+    ForgetHotButtonLeftBehind();
+}
+
+// A click may open a window that takes the pointer away (the picker, a message box). The toolbar
+// would still light the button as if the pointer were on it when it is shown again, until it
+// noticed the pointer gone: it is told at once, before it paints.
+void TToolBar::ForgetHotButtonLeftBehind() {
+    POINT pointer{};
+    if (Handle() != nullptr && GetCursorPos(&pointer) && WindowFromPoint(pointer) != Handle())
+        SendMessageW(Handle(), TB_SETHOTITEM, static_cast<WPARAM>(-1), 0);
 }
 
 LRESULT TToolBar::GiveHint(NMTTDISPINFOW* info) {

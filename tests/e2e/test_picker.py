@@ -5,6 +5,9 @@ own colour, so every readout says exactly which pixel was picked."""
 
 import os
 
+import numpy
+from PIL import Image
+
 import pytest
 
 from harness import oracles
@@ -186,6 +189,10 @@ def test_pick(scene, x, y, button):
     pick_and_check(scene, x, y, button)
 
 
+# Screenshots of "Chercher" taken one after another once the picker is gone: about half a second.
+FRAMES_AFTER_CLOSING = 40
+
+
 @pytest.mark.parametrize("key", ["Return", "Escape"])
 def test_enter_and_escape_change_nothing(scene, key):
     left, top = scene.main_place()
@@ -198,6 +205,24 @@ def test_enter_and_escape_change_nothing(scene, key):
         scene.check_picker_shows(check, scene.snapshot, 700, 500)
         scene.driver.key(key)
         check(f"the picker after {key}", poll_for(scene.picker_state, "hidden", 10), "hidden")
+        # As the main window comes back, "Chercher" is drawn as it was, never lit as if the pointer
+        # were still on it. Until the window is drawn again the screen still shows the picker's
+        # image there, the snapshot.
+        find = scene.layout.button("find")
+        place = (left + find.x, top + find.y, find.width, find.height)
+        shown_before = before_screen.region(*place)
+        under_picker = scene.snapshot[place[1] : place[1] + find.height, place[0] : place[0] + find.width]
+        frames = [scene.driver.screen(place).region(*place) for _ in range(FRAMES_AFTER_CLOSING)]
+        odd = [
+            i
+            for i, f in enumerate(frames)
+            if not (numpy.array_equal(f, shown_before) or numpy.array_equal(f, under_picker))
+        ]
+        if not check(
+            f'the frames after {key} in which "Chercher" looks neither as before nor as the picker left it', odd, []
+        ):
+            scene.driver.screen(place).save(scene.work / f"find-button-{key}.png")
+            Image.fromarray(numpy.ascontiguousarray(frames[odd[0]])).save(scene.work / f"find-button-odd-{key}.png")
         check(f"the readouts after {key}", scene.readouts(), before)
         after_screen, settled = scene.settled_screen(region)
         check(f"the main window after {key}, painted and still", settled, True)
