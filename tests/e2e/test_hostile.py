@@ -18,6 +18,7 @@ import random
 import pytest
 
 from harness import oracles
+from harness.layout import BUTTONS
 from harness.scene import poll_for, wait_until
 
 # Every seed that ever failed, with what it showed, then a few more. A seed that fails goes here
@@ -154,7 +155,7 @@ class Storm:
             left = toolbar.x + width * index
             if x <= left + 1 or x >= left + width - 2:
                 return "edge"
-            what = self.layout_button(index)
+            what = BUTTONS[index]
             return {"find": "find", "move": "handle", "help": "forbidden", "web_site": "forbidden"}.get(
                 what, "forbidden" if what == "quit" else "other"
             )
@@ -165,11 +166,6 @@ class Storm:
         if y <= self.header.bottom + 1:
             return "edge"
         return "other"
-
-    def layout_button(self, index):
-        from harness.layout import BUTTONS
-
-        return BUTTONS[index]
 
     def choose_click_point(self):
         """Half the points are on the toolbar, where most of what can happen is; none is on a

@@ -152,16 +152,6 @@ class WineSession:
         status, output = self.run(["winepath", "-w", str(path)])
         return output.strip() if status == 0 else None
 
-    def restart_server(self, display):
-        """Ends every program and the Wine server, then serves another display from the same prefix."""
-        for program in self.programs:
-            program.stop()
-        subprocess.run(["wineserver", "-k"], env=self.environment, timeout=30)
-        subprocess.run(["wineserver", "-w"], env=self.environment, timeout=30)
-        self.display = display
-        self.environment = wine_environment(self.prefix, display.name)
-        subprocess.run(["wineserver", "-p"], env=self.environment, timeout=30)
-
     def stop(self):
         for program in self.programs:
             try:

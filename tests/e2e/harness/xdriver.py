@@ -126,10 +126,10 @@ class XDriver:
             raise XDriverError(f"key '{name}': got no key code on display {self.name}, want one")
         return code
 
-    def key(self, spec, hold=KEY_HOLD):
+    def key(self, chord, hold=KEY_HOLD):
         """A key with its modifiers, written as "ctrl+Next", "super" or "KP_Enter"."""
-        self.note(f"key {spec}")
-        names = [MODIFIERS.get(part, part) for part in spec.split("+")]
+        self.note(f"key {chord}")
+        names = [MODIFIERS.get(part, part) for part in chord.split("+")]
         codes = [self.keycode(name) for name in names]
         for code in codes:
             xtest.fake_input(self.display, X.KeyPress, code)
@@ -139,9 +139,9 @@ class XDriver:
             xtest.fake_input(self.display, X.KeyRelease, code)
         self._sync()
 
-    def keys(self, *specs):
-        for spec in specs:
-            self.key(spec)
+    def keys(self, *chords):
+        for chord in chords:
+            self.key(chord)
 
     def type_text(self, text, delay=0.02):
         for character in text:
