@@ -52,7 +52,7 @@ def poll_for(function, want, seconds, interval=0.02):
 
 
 class Scene:
-    def __init__(self, paths, template, width=1280, height=800, extra_arguments=()):
+    def __init__(self, paths, template, width=1280, height=800, extra_arguments=(), request_trace=None):
         self.paths = paths
         self.context = ""
         self.open_checks = []
@@ -60,7 +60,7 @@ class Scene:
         self.display = self.session = self.driver = self.inspector = None
         try:
             self.display = Display(width, height, extra_arguments).start()
-            self.session = WineSession(template, self.display, self.work)
+            self.session = WineSession(template, self.display, self.work, request_trace)
             self.driver = XDriver(self.display.name)
             self.inspector = Inspector(self.session, paths.exe("inspect"))
         except BaseException:

@@ -5,6 +5,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 from pathlib import Path
 
 BASE_ENVIRONMENT = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
@@ -92,12 +93,17 @@ class Program:
 class WineSession:
     """A copy of the template prefix on `display`, with a Wine server that stays up between the
     programs it runs. The copy links to the template's files, which Wine only reads; the registry
-    files, which Wine writes anew, are its own."""
+    files, which Wine writes anew, are its own.
 
-    def __init__(self, template, display, work):
+    With `request_trace`, a file: the server writes every request its clients make to that file
+    (wineserver -d1), one line each, "thread: request(...)"; for counting requests, not for tests.
+    """
+
+    def __init__(self, template, display, work, request_trace=None):
         self.display = display
         self.work = Path(work)
         self.programs = []
+        self.traced_server = None
         self.prefix = Path(tempfile.mkdtemp(prefix="tintorel-wine."))
         self.prefix.rmdir()
         subprocess.run(["cp", "-al", str(template), str(self.prefix)], check=True)
@@ -106,7 +112,31 @@ class WineSession:
             target.unlink()
             shutil.copy2(registry, target)
         self.environment = wine_environment(self.prefix, display.name)
-        subprocess.run(["wineserver", "-p"], env=self.environment, timeout=30)
+        if request_trace is None:
+            subprocess.run(["wineserver", "-p"], env=self.environment, timeout=30)
+        else:
+            self._start_traced_server(request_trace)
+
+    def _start_traced_server(self, trace):
+        """The server in the foreground, its trace to `trace`; it is ready once its socket exists in
+        the folder it works in (a client that came before would start a server of its own)."""
+        with open(trace, "wb") as output:
+            self.traced_server = subprocess.Popen(
+                ["wineserver", "-f", "-p", "-d1"],
+                env=self.environment,
+                stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL,
+                stderr=output,
+                start_new_session=True,
+            )
+        socket = Path(f"/proc/{self.traced_server.pid}/cwd/socket")
+        deadline = time.monotonic() + 30
+        while not socket.exists():
+            if self.traced_server.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError(
+                    f"the traced Wine server: got no socket {socket} ({self.traced_server.poll()=}), want it listening"
+                )
+            time.sleep(0.05)
 
     def run(self, arguments, seconds=30, cwd=None, environment=None):
         """Runs a program to its end: (status, standard output), status 124 when it ran out of time.
@@ -161,6 +191,8 @@ class WineSession:
         subprocess.run(["wineserver", "-k"], env=self.environment, timeout=30)
         try:
             subprocess.run(["wineserver", "-w"], env=self.environment, timeout=30)
+            if self.traced_server is not None:
+                self.traced_server.wait(30)
         except subprocess.TimeoutExpired:
             pass
         shutil.rmtree(self.prefix, ignore_errors=True)
