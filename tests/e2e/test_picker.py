@@ -226,14 +226,13 @@ def test_enter_and_escape_change_nothing(scene, key):
         check(f"the readouts after {key}", scene.readouts(), before)
         after_screen, settled = scene.settled_screen(region)
         check(f"the main window after {key}, painted and still", settled, True)
-        before_pixels, after_pixels = before_screen.region(*region), after_screen.region(*region)
-        changed = int((before_pixels != after_pixels).any(axis=2).sum())
-        if not check(f"pixels of the main window that changed with {key}", changed, 0):
-            # Where they are, and both pictures, for whoever reads the failure.
-            where = oracles.differences(after_pixels, before_pixels)
+        # Where the pixels changed, in window coordinates, with both pictures kept for the failure.
+        where = oracles.differences(after_screen.region(*region), before_screen.region(*region))
+        if not check(
+            f"pixels of the main window that changed with {key} (before-{key}.png, after-{key}.png)", where, []
+        ):
             before_screen.save(scene.work / f"before-{key}.png", region)
             after_screen.save(scene.work / f"after-{key}.png", region)
-            check(f"the main window's pixels after {key} (window coordinates), against before-{key}.png", where, [])
         check(f"the window with the keyboard after {key}", scene.foreground_title(), "Form1")
 
 
