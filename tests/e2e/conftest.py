@@ -1,48 +1,61 @@
 """Fixtures of the end-to-end scenarios: a Wine prefix booted once for the run and checked
 unchanged at its end, and scenes (display, prefix, driver, inspector) that are always cleaned up,
-also on a test's deadline, Ctrl-C or SIGTERM. A scene's work folder, with its screenshots and logs,
-is kept when one of its tests failed."""
+also on a deadline, Ctrl-C or SIGTERM.
+
+Every way a test can end badly gives the same report: a failed check explains itself, and any
+other exception (from the inspector, the X driver, Wine, Xvfb, a deadline, a fixture) gets the
+explanation of the scenes open at that moment added to its report. Everything kept goes into one
+evidence folder (TINTOREL_EVIDENCE, or a new folder under build/e2e-evidence): each failed scene's
+work folder with its screenshots, logs and the facts of the run, and the Wine template's boot log."""
 
 import atexit
 import os
 import shutil
-import signal
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 import pytest
 
 sys.path.insert(0, str(Path(__file__).parent))
 
-from harness.display import Display  # noqa: E402
+from harness.display import Display, sweep_stale_displays  # noqa: E402
+from harness.explain import ScenarioFailure  # noqa: E402
+from harness.interrupts import deadline, stop_on_termination  # noqa: E402
+from harness.run_facts import run_facts, write_run_facts  # noqa: E402
 from harness.scene import Paths, Scene  # noqa: E402
-from harness.wine import boot_template, describe_tree  # noqa: E402
+from harness.wine import boot_template, describe_tree, end_server, remove_prefix  # noqa: E402
+from harness.wine import wine_environment  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
-DEFAULT_DEADLINE = 150
-_open_scenes = []
-
-
-class DeadlinePassed(Exception):
-    pass
+DEFAULT_DEADLINE = 150  # seconds a test may run, unless its deadline mark says otherwise
+TEARDOWN_LIMIT = 120  # seconds for closing a module's scenes
+TEMPLATE_BOOT_LIMIT = 300  # seconds for the one boot of the Wine prefix template
+_open_scenes = {}  # module name: its scenes not closed yet
 
 
 def _close_open_scenes():
-    for scene in list(_open_scenes):
-        scene.close(keep_work=True)
+    for scenes in _open_scenes.values():
+        for scene in scenes:
+            scene.close(keep_work=True)
 
 
 atexit.register(_close_open_scenes)
 
 
+def evidence_folder():
+    folder = os.environ.get("TINTOREL_EVIDENCE")
+    if not folder:
+        folder = ROOT / "build" / "e2e-evidence" / time.strftime("%Y%m%d-%H%M%S")
+        os.environ["TINTOREL_EVIDENCE"] = str(folder)
+    Path(folder).mkdir(parents=True, exist_ok=True)
+    return Path(folder)
+
+
 def pytest_configure(config):
     config.addinivalue_line("markers", "deadline(seconds): the test stops itself after that long")
-
-    def terminate(number, frame):
-        raise KeyboardInterrupt(f"signal {number}")
-
-    signal.signal(signal.SIGTERM, terminate)
+    stop_on_termination()
 
 
 def pytest_addoption(parser):
@@ -50,30 +63,63 @@ def pytest_addoption(parser):
     parser.addoption("--hostile-rounds", type=int, default=0, help="rounds of each hostile seed (its own if 0)")
 
 
-@pytest.hookimpl(hookwrapper=True)
-def pytest_runtest_protocol(item, nextitem):
+def pytest_report_header(config):
+    return run_facts(str(ROOT)) + [f"evidence kept in: {evidence_folder()}"]
+
+
+def pytest_sessionstart(session):
+    swept = sweep_stale_displays()
+    if swept:
+        print(f"\nswept what an earlier run left: {', '.join(swept)}")
+    write_run_facts(ROOT, evidence_folder())
+
+
+def _limit(item):
     marker = item.get_closest_marker("deadline")
-    seconds = marker.args[0] if marker else DEFAULT_DEADLINE
+    return marker.args[0] if marker else DEFAULT_DEADLINE
 
-    def expire(number, frame):
-        raise DeadlinePassed(f"{item.nodeid} ran for {seconds} s, its deadline")
 
-    previous = signal.signal(signal.SIGALRM, expire)
-    signal.alarm(seconds)
-    try:
+# Each phase has a limit of its own and says which it was: the test itself, its setting up (the
+# scene's display, prefix and program; the template's boot has its own limit inside), and the
+# closing of its scenes.
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_setup(item):
+    with deadline(_limit(item), f"setting up {item.nodeid}"):
         yield
-    finally:
-        signal.alarm(0)
-        signal.signal(signal.SIGALRM, previous)
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_call(item):
+    with deadline(_limit(item), f"{item.nodeid} (its deadline)"):
+        yield
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_teardown(item, nextitem):
+    with deadline(TEARDOWN_LIMIT, f"closing after {item.nodeid}"):
+        yield
 
 
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item, call):
     outcome = yield
     report = outcome.get_result()
-    if report.failed:
-        item.session.config._e2e_failed_modules = getattr(item.session.config, "_e2e_failed_modules", set())
-        item.session.config._e2e_failed_modules.add(item.module.__name__)
+    if not report.failed:
+        return
+    config = item.session.config
+    config._e2e_failed_modules = getattr(config, "_e2e_failed_modules", set())
+    config._e2e_failed_modules.add(item.module.__name__)
+    if call.excinfo is None or isinstance(call.excinfo.value, ScenarioFailure):
+        return  # a failed check has already said all it knows
+    # Anything else that ended the test: the same explanation as a failed check's.
+    what = f"the {call.when} of {item.nodeid} ended by {call.excinfo.typename}: {call.excinfo.value}"
+    scenes = _open_scenes.get(item.module.__name__, [])
+    explanations = [scene.explain_interruption(what) for scene in scenes if scene.explainer is not None]
+    text = "\n\n".join(explanations) or f"{what}\n(no scene was open: {', '.join(run_facts(str(ROOT)))})"
+    if hasattr(report.longrepr, "addsection"):
+        report.longrepr.addsection("what the scenes showed when it happened", text)
+    else:
+        report.sections.append(("what the scenes showed when it happened", text))
 
 
 @pytest.fixture(scope="session")
@@ -90,18 +136,32 @@ def paths():
 def wine_template():
     """One Wine prefix booted before the first scene and copied by each, which spares each the ten
     seconds and more of a boot. The copies link to its files, so a scene must never write into
-    one: at the end of the run it is checked to be as it was made, file by file."""
+    one: at the end of the run it is checked to be as it was made, file by file. Its boot's output
+    and its display's messages are kept in the evidence folder."""
+    evidence = evidence_folder()
     folder = Path(tempfile.mkdtemp(prefix="tintorel-wine-template."))
     prefix = folder / "prefix"
-    display = Display().start()
+    display = None
     try:
-        boot_template(prefix, display.name)
+        with deadline(TEMPLATE_BOOT_LIMIT, "booting the Wine prefix template"):
+            display = Display(log=evidence / "wine-template-xvfb.log").start()
+            boot_template(prefix, display.name, evidence / "wine-template-boot.log")
+    except BaseException:
+        if prefix.exists():
+            end_server(wine_environment(prefix, display.name if display else ""), prefix)
+        remove_prefix(prefix)
+        shutil.rmtree(folder, ignore_errors=True)
+        raise
     finally:
-        display.stop()
+        if display is not None:
+            display.stop()
     made = describe_tree(prefix)
-    yield prefix
-    now = describe_tree(prefix)
-    shutil.rmtree(folder, ignore_errors=True)
+    try:
+        yield prefix
+    finally:
+        now = describe_tree(prefix)
+        remove_prefix(prefix)
+        shutil.rmtree(folder, ignore_errors=True)
     if now != made:
         changed = sorted(set(made) ^ set(now))
         pytest.fail(
@@ -111,22 +171,27 @@ def wine_template():
 
 @pytest.fixture(scope="module")
 def make_scene(request, paths, wine_template):
-    """Scenes for this module's tests, closed when its last test is done."""
-    scenes = []
+    """Scenes for this module's tests, closed when its last test is done; kept, with the facts of
+    the run, in the evidence folder if one of its tests failed."""
+    module = request.module.__name__
+    scenes = _open_scenes.setdefault(module, [])
 
     def make(width=1280, height=800, extra_arguments=()):
-        scene = Scene(paths, wine_template, width, height, extra_arguments)
+        scene = Scene(paths, wine_template, width, height, extra_arguments, work_parent=evidence_folder(), name=module)
         scenes.append(scene)
-        _open_scenes.append(scene)
         return scene
 
     yield make
-    failed = request.module.__name__ in getattr(request.config, "_e2e_failed_modules", set())
-    for scene in scenes:
-        scene.close(keep_work=failed)
-        _open_scenes.remove(scene)
-        if failed:
-            print(f"\n{request.module.__name__}: screenshots and logs kept in {scene.work}", file=sys.stderr)
+    failed = module in getattr(request.config, "_e2e_failed_modules", set())
+    try:
+        for scene in list(scenes):
+            scene.close(keep_work=failed)
+            scenes.remove(scene)
+            if failed:
+                write_run_facts(ROOT, scene.work)
+                print(f"\n{module}: screenshots and logs kept in {scene.work}", file=sys.stderr)
+    finally:
+        _open_scenes.pop(module, None)
 
 
 @pytest.fixture(scope="module")

@@ -1,9 +1,18 @@
-"""A private Xvfb display, found free by Xvfb itself (-displayfd) and ended by its pid."""
+"""A private Xvfb display, found free by Xvfb itself (-displayfd) and ended by its pid; and the sweep
+of the displays an earlier run left when it was killed."""
 
 import os
 import select
+import signal
 import subprocess
 import time
+
+import psutil
+
+FIRST_NUMBER = 10
+LAST_NUMBER = 200
+# Our Xvfb command lines carry these, which a display that a person or another tool started does not.
+OUR_ARGUMENTS = ("-displayfd", "-nolisten")
 
 
 class DisplayError(RuntimeError):
@@ -14,10 +23,11 @@ class Display:
     """Xvfb with a first screen of `width` x `height` and any further Xvfb arguments (more screens,
     Xinerama). `name` is ":N" once started."""
 
-    def __init__(self, width=1280, height=800, extra_arguments=()):
+    def __init__(self, width=1280, height=800, extra_arguments=(), log=None):
         self.width = width
         self.height = height
         self.extra_arguments = list(extra_arguments)
+        self.log = log  # where Xvfb's own messages go, kept with the scenario's logs
         self.name = None
         self.process = None
         self.lock = None
@@ -28,7 +38,7 @@ class Display:
         itself, and left to pick a number it tries only the sockets, which two servers in
         different network namespaces could both find free."""
         failures = []
-        for number in range(10, 200):
+        for number in range(FIRST_NUMBER, LAST_NUMBER):
             lock = f"/tmp/.X{number}-lock"
             try:
                 descriptor = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
@@ -52,6 +62,7 @@ class Display:
     def _try(self, number, seconds):
         """None once Xvfb serves display `number`, else why not."""
         reading, writing = os.pipe()
+        errors = open(self.log, "ab") if self.log else subprocess.DEVNULL
         try:
             self.process = subprocess.Popen(
                 ["Xvfb", f":{number}", "-displayfd", str(writing), "-screen", "0", f"{self.width}x{self.height}x24"]
@@ -59,7 +70,7 @@ class Display:
                 + ["-nolisten", "tcp"],
                 pass_fds=(writing,),
                 stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL,
+                stderr=errors,
                 start_new_session=True,
             )
             os.close(writing)
@@ -69,6 +80,8 @@ class Display:
             os.close(reading)
             if writing is not None:
                 os.close(writing)
+            if errors is not subprocess.DEVNULL:
+                errors.close()
         if said == str(number):
             return None
         status = self.process.poll()
@@ -99,5 +112,56 @@ class Display:
                 self.process.wait(10)
         self.process = None
         if self.lock is not None:
-            os.unlink(self.lock)
+            try:
+                os.unlink(self.lock)
+            except FileNotFoundError:
+                pass
             self.lock = None
+
+
+def _running(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+    return True
+
+
+def sweep_stale_displays():
+    """Ends the Xvfb servers and removes the X locks that a run of ours left when it was killed
+    before its clean-up: a lock whose writer no longer runs, and the Xvfb of that number started
+    with our arguments. A lock whose writer still runs belongs to a run going on beside this one
+    and is left alone. Returns what was swept, in words."""
+    swept = []
+    for number in range(FIRST_NUMBER, LAST_NUMBER):
+        lock = f"/tmp/.X{number}-lock"
+        try:
+            with open(lock) as text:
+                writer = int(text.read().strip() or 0)
+        except (FileNotFoundError, ValueError, PermissionError):
+            continue
+        if writer and _running(writer):
+            continue
+        serving = [
+            process
+            for process in psutil.process_iter(["pid", "name", "cmdline"])
+            if process.info["name"] == "Xvfb" and (process.info["cmdline"] or [])[1:2] == [f":{number}"]
+        ]
+        for process in serving:
+            if all(argument in process.info["cmdline"] for argument in OUR_ARGUMENTS):
+                try:
+                    process.send_signal(signal.SIGTERM)
+                    process.wait(10)
+                except (psutil.NoSuchProcess, psutil.TimeoutExpired):
+                    pass
+                swept.append(f"Xvfb :{number} (pid {process.info['pid']})")
+        leftovers = [lock] if any(p.is_running() for p in serving) else [lock, f"/tmp/.X11-unix/X{number}"]
+        for leftover in leftovers:
+            try:
+                os.unlink(leftover)
+                swept.append(leftover)
+            except FileNotFoundError:
+                pass
+    return swept

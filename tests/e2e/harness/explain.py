@@ -8,6 +8,11 @@ from pathlib import Path
 
 import psutil
 
+from .run_facts import run_facts
+from .wine import prefix_processes
+
+EXPLAIN_ASK_SECONDS = 10  # a question to the inspector while explaining; a hung one must not hold the report
+
 
 class ScenarioFailure(AssertionError):
     pass
@@ -43,24 +48,17 @@ def memory_available():
     return "unknown"
 
 
-def wine_processes(prefix):
-    """The processes that run with this Wine prefix, the Wine server among them, as "name (pid)"."""
-    found = []
-    for process in psutil.process_iter(["pid", "name"]):
-        try:
-            if process.environ().get("WINEPREFIX") == str(prefix):
-                found.append(f"{process.info['name']} ({process.info['pid']})")
-        except (psutil.NoSuchProcess, psutil.AccessDenied, psutil.ZombieProcess):
-            continue
-    return found
-
-
 def machine_state(scene):
     """The display, the Wine server and the memory: read before anything is asked of the prefix
     (a question to the inspector could start a new server)."""
     xvfb = scene.display.process if scene.display else None
     status = xvfb.poll() if xvfb is not None else "gone"
-    processes = wine_processes(scene.session.prefix) if scene.session else []
+    processes = []
+    for process in prefix_processes(scene.session.prefix) if scene.session else []:
+        try:
+            processes.append(f"{process.name()} ({process.pid})")
+        except psutil.Error:
+            continue
     server = "running" if any(p.startswith("wineserver") for p in processes) else "not running"
     return (
         f"Xvfb {scene.display.name if scene.display else ''}: "
@@ -84,7 +82,7 @@ class Explainer:
 
     def windows(self):
         inspector = self.scene.inspector
-        records = inspector.windows()
+        records = inspector.windows(EXPLAIN_ASK_SECONDS)
         lines = [
             record.describe()
             for record in records
@@ -94,10 +92,10 @@ class Explainer:
 
     def input_state(self):
         inspector = self.scene.inspector
-        foreground = inspector.foreground()
+        foreground = inspector.foreground(EXPLAIN_ASK_SECONDS)
         return (
             f"keyboard with {foreground.describe() if foreground else 'no window'}; "
-            f"Form1's thread: {inspector.input_state('Form1')}"
+            f"Form1's thread: {inspector.input_state('Form1', EXPLAIN_ASK_SECONDS)}"
         )
 
     def screenshot(self):
@@ -121,6 +119,7 @@ class Explainer:
         parts.append("the last inputs: " + ("; ".join(scene.driver.last_inputs) or "none"))
         parts.append("screenshot: " + self._safely("screenshot", self.screenshot))
         parts.append(log_tails(scene.work))
+        parts.append("ran on: " + "; ".join(run_facts(str(scene.paths.root))))
         return "\n".join(parts)
 
 
@@ -152,6 +151,9 @@ class Checks:
 
     def __exit__(self, kind, value, traceback):
         self.scene.open_checks.remove(self)
+        if kind is not None and not issubclass(kind, ScenarioFailure):
+            # Something else ended the block: its report says what had failed before.
+            self.scene.interrupted_failures += self.failures
         if self.failures and kind is None:
             raise ScenarioFailure(
                 f"{len(self.failures)} of {self.count} checks failed:\n  "

@@ -72,16 +72,23 @@ class Inspector:
         except (BrokenPipeError, OSError) as failure:
             raise InspectorError(f"inspect.exe: request '{request}' not sent ({failure}); {self._fate()}")
         lines = []
-        deadline = time.monotonic() + seconds
+        started = time.monotonic()
+        deadline = started + seconds
         while True:
             while b"\n" not in self._buffer:
                 left = deadline - time.monotonic()
                 ready, _, _ = select.select([self.process.stdout], [], [], max(left, 0))
                 chunk = os.read(self.process.stdout.fileno(), 65536) if ready else b""
                 if not chunk:
-                    reason = "no answer" if not ready else "its output ended"
+                    waited = time.monotonic() - started
+                    reason = f"no answer in {seconds} s" if not ready else f"its output ended after {waited:.1f} s"
+                    if ready:
+                        try:
+                            self.process.wait(5)  # a process whose output ended is ending: its status says why
+                        except subprocess.TimeoutExpired:
+                            pass
                     self._close()
-                    raise InspectorError(f"inspect.exe: request '{request}': {reason} in {seconds} s; {self._fate()}")
+                    raise InspectorError(f"inspect.exe: request '{request}': {reason}; {self._fate()}")
                 self._buffer += chunk
             line, self._buffer = self._buffer.split(b"\n", 1)
             text = line.decode("utf-8", "replace")
@@ -130,15 +137,15 @@ class Inspector:
         status, lines = self.ask(f"tree {title}")
         return [parse_record(line) for line in lines] if status == 0 else None
 
-    def windows(self):
+    def windows(self, seconds=30):
         """Every top-level window, visible or not, from the top of the Z order down."""
-        return [parse_record(line) for line in self.ask("windows")[1]]
+        return [parse_record(line) for line in self.ask("windows", seconds)[1]]
 
     def visible_titles(self):
         return [w.text for w in self.windows() if w.visible and w.cls != "tooltips_class32"]
 
-    def foreground(self):
-        status, lines = self.ask("foreground")
+    def foreground(self, seconds=30):
+        status, lines = self.ask("foreground", seconds)
         return parse_record(lines[0]) if status == 0 and lines else None
 
     def clipboard(self):
@@ -156,6 +163,6 @@ class Inspector:
         status, lines = self.ask(f"move-loop {title}")
         return lines[0] if status == 0 and lines else None
 
-    def input_state(self, title):
-        status, lines = self.ask(f"input-state {title}")
+    def input_state(self, title, seconds=30):
+        status, lines = self.ask(f"input-state {title}", seconds)
         return lines[0] if status == 0 and lines else f'no window "{title}"'

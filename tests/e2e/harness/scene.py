@@ -52,19 +52,32 @@ def poll_for(function, want, seconds, interval=0.02):
 
 
 class Scene:
-    def __init__(self, paths, template, width=1280, height=800, extra_arguments=(), request_trace=None):
+    def __init__(
+        self,
+        paths,
+        template,
+        width=1280,
+        height=800,
+        extra_arguments=(),
+        request_trace=None,
+        work_parent=None,
+        name="scene",
+    ):
         self.paths = paths
         self.context = ""
         self.open_checks = []
-        self.work = Path(tempfile.mkdtemp(prefix="tintorel-e2e."))
-        self.display = self.session = self.driver = self.inspector = None
+        self.interrupted_failures = []  # failed checks of blocks that something else then ended
+        self.work = Path(tempfile.mkdtemp(prefix=f"{name}.", dir=work_parent))
+        self.display = self.session = self.driver = self.inspector = self.explainer = None
         try:
-            self.display = Display(width, height, extra_arguments).start()
+            self.display = Display(width, height, extra_arguments, log=self.work / "xvfb.log").start()
             self.session = WineSession(template, self.display, self.work, request_trace)
             self.driver = XDriver(self.display.name)
             self.inspector = Inspector(self.session, paths.exe("inspect"))
-        except BaseException:
-            self.close(keep_work=False)
+        except BaseException as failure:
+            # What the display and Wine said is kept: it is all there is to explain this.
+            self.close(keep_work=True)
+            failure.add_note(f"the scene's logs are kept in {self.work}")
             raise
         self.explainer = Explainer(self)
         self.layout = read_layout(paths.root)
@@ -82,16 +95,23 @@ class Scene:
         return self.driver.root.get_geometry().height
 
     def close(self, keep_work):
-        for part, ending in ((self.inspector, "close"), (self.driver, "close"), (self.session, "stop")):
-            if part is not None:
-                try:
-                    getattr(part, ending)()
-                except Exception:
-                    pass
-        if self.display is not None:
-            self.display.stop()
+        """Closes every part, each whatever happened to the one before; an interruption (Ctrl-C, a
+        deadline) that came on the way is raised again once all are closed."""
+        interruption = None
+        parts = (self.inspector, "close"), (self.driver, "close"), (self.session, "stop"), (self.display, "stop")
+        for part, ending in parts:
+            if part is None:
+                continue
+            try:
+                getattr(part, ending)()
+            except Exception:
+                pass  # the others are still closed; what failed here shows in the logs kept
+            except BaseException as stopped:
+                interruption = interruption or stopped
         if not keep_work:
             shutil.rmtree(self.work, ignore_errors=True)
+        if interruption is not None:
+            raise interruption
 
     # --- Checks ----------------------------------------------------------------------------------
 
@@ -100,6 +120,14 @@ class Scene:
 
     def explain(self):
         return self.explainer.explain()
+
+    def explain_interruption(self, what):
+        """The report of something other than a check that ended the test: what it was, the checks
+        that had failed before it, and what the scene shows now."""
+        earlier = [failure for checks in self.open_checks for failure in checks.failures] + self.interrupted_failures
+        self.interrupted_failures = []
+        lines = [what] + [f"  failed before: {failure}" for failure in earlier]
+        return "\n".join(lines) + "\n" + self.explain()
 
     def fail(self, what):
         """Stops the scenario: nothing after this point could mean anything. What failed before it
@@ -125,9 +153,14 @@ class Scene:
         )
 
     def wait_window(self, program, title, seconds):
-        if not wait_until(lambda: self.driver.shown(title), seconds):
+        """Waits until the program shows a window so titled; fails at once if the program ends first."""
+        started = time.monotonic()
+        shown = wait_until(lambda: self.driver.shown(title) or not program.running(), seconds)
+        if not shown or not self.driver.shown(title):
+            waited = time.monotonic() - started
             self.fail(
-                f'the window "{title}" of {program.name}: got none in {seconds} s ({program.fate()}), want it shown'
+                f'the window "{title}" of {program.name}: got none after {waited:.1f} s of {seconds} ({program.fate()}),'
+                " want it shown"
             )
 
     def start_pattern(self, solid=None):

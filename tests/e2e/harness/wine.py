@@ -8,6 +8,8 @@ import tempfile
 import time
 from pathlib import Path
 
+import psutil
+
 BASE_ENVIRONMENT = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
 
 
@@ -19,30 +21,83 @@ def wine_environment(prefix, display):
     return environment
 
 
-def boot_template(prefix, display):
-    """Boots a new prefix once for the whole test run. No window manager runs on the private
-    displays: Wine must not wait for one to map or withdraw windows (it would wait two seconds each
-    time the picker closes)."""
+class WineError(RuntimeError):
+    pass
+
+
+def server_folder(prefix):
+    """The folder in which the Wine server of `prefix` keeps its socket and lock; Wine names it by
+    the prefix's device and inode, and leaves it behind when the server ends."""
+    status = os.stat(prefix)
+    return Path(tempfile.gettempdir()) / f".wine-{os.getuid()}" / f"server-{status.st_dev:x}-{status.st_ino:x}"
+
+
+def boot_template(prefix, display, log):
+    """Boots a new prefix once for the whole test run, its output (wineboot's and the registry
+    tool's) kept in `log`. No window manager runs on the private displays: Wine must not wait for
+    one to map or withdraw windows (it would wait two seconds each time the picker closes). If the
+    boot fails, its server is ended and raises WineError saying why; the caller removes the prefix."""
     environment = wine_environment(prefix, display)
-    subprocess.run(["wineboot", "-i"], env=environment, timeout=180, capture_output=True)
-    subprocess.run(
-        ["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f"],
-        env=environment,
-        timeout=60,
-        capture_output=True,
+    steps = (
+        (["wineboot", "-i"], 180),
+        (["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f"], 60),
+        (["wine", "reg", "query", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed"], 60),
+        (["wineserver", "-w"], 60),
     )
-    managed = subprocess.run(
-        ["wine", "reg", "query", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed"],
-        env=environment,
-        timeout=60,
-        capture_output=True,
-        text=True,
-    ).stdout
-    subprocess.run(["wineserver", "-w"], env=environment, timeout=60)
-    if "REG_SZ" not in managed or not managed.rstrip().endswith("N"):
-        raise RuntimeError(f"the Wine prefix template {prefix}: got Managed {managed.strip()!r}, want N")
+    said = ""
+    try:
+        with open(log, "ab") as output:
+            for arguments, seconds in steps:
+                output.write(f"$ {' '.join(arguments)}\n".encode())
+                output.flush()
+                try:
+                    done = subprocess.run(arguments, env=environment, timeout=seconds, capture_output=True)
+                except subprocess.TimeoutExpired:
+                    raise WineError(f"the Wine prefix template: {arguments[0]} did not end in {seconds} s (see {log})")
+                output.write(done.stdout + done.stderr + f"(status {done.returncode})\n".encode())
+                said = done.stdout.decode("utf-8", "replace") if "query" in arguments else said
+    except BaseException:
+        end_server(environment, prefix)
+        raise
+    if "REG_SZ" not in said or not said.rstrip().endswith("N"):
+        raise WineError(f"the Wine prefix template {prefix}: got Managed {said.strip()!r}, want N (see {log})")
     if not (Path(prefix) / "system.reg").is_file():
-        raise RuntimeError(f"the Wine prefix template {prefix}: got no system.reg after wineboot, want a booted prefix")
+        raise WineError(f"the Wine prefix template {prefix}: got no system.reg after wineboot, want a booted prefix")
+
+
+def prefix_processes(prefix):
+    """The processes that run with this Wine prefix, the Wine server among them."""
+    found = []
+    for process in psutil.process_iter(["pid", "name"]):
+        try:
+            if process.environ().get("WINEPREFIX") == str(prefix):
+                found.append(process)
+        except (psutil.NoSuchProcess, psutil.AccessDenied, psutil.ZombieProcess):
+            continue
+    return found
+
+
+def end_server(environment, prefix):
+    """Ends the Wine server of `prefix` and every program of it. `wineserver -k` first; whatever of
+    the prefix still runs after it, by its pid."""
+    try:
+        subprocess.run(["wineserver", "-k"], env=environment, timeout=30, capture_output=True)
+        subprocess.run(["wineserver", "-w"], env=environment, timeout=30, capture_output=True)
+    except subprocess.TimeoutExpired:
+        pass
+    for process in prefix_processes(prefix):
+        try:
+            process.kill()
+            process.wait(10)
+        except (psutil.NoSuchProcess, psutil.TimeoutExpired):
+            pass
+
+
+def remove_prefix(prefix):
+    """Removes a prefix whose server has ended, with the server's own folder."""
+    if Path(prefix).exists():
+        shutil.rmtree(server_folder(prefix), ignore_errors=True)
+    shutil.rmtree(prefix, ignore_errors=True)
 
 
 def describe_tree(path):
@@ -105,17 +160,25 @@ class WineSession:
         self.programs = []
         self.traced_server = None
         self.prefix = Path(tempfile.mkdtemp(prefix="tintorel-wine."))
-        self.prefix.rmdir()
-        subprocess.run(["cp", "-al", str(template), str(self.prefix)], check=True)
-        for registry in Path(template).glob("*.reg"):
-            target = self.prefix / registry.name
-            target.unlink()
-            shutil.copy2(registry, target)
         self.environment = wine_environment(self.prefix, display.name)
-        if request_trace is None:
-            subprocess.run(["wineserver", "-p"], env=self.environment, timeout=30)
-        else:
-            self._start_traced_server(request_trace)
+        try:
+            self.prefix.rmdir()
+            copied = subprocess.run(["cp", "-al", str(template), str(self.prefix)], capture_output=True, text=True)
+            if copied.returncode != 0:
+                raise WineError(
+                    f"the Wine prefix {self.prefix}: cp -al of the template failed: {copied.stderr.strip()}"
+                )
+            for registry in Path(template).glob("*.reg"):
+                target = self.prefix / registry.name
+                target.unlink()
+                shutil.copy2(registry, target)
+            if request_trace is None:
+                subprocess.run(["wineserver", "-p"], env=self.environment, timeout=30)
+            else:
+                self._start_traced_server(request_trace)
+        except BaseException:
+            self.stop()
+            raise
 
     def _start_traced_server(self, trace):
         """The server in the foreground, its trace to `trace`; it is ready once its socket exists in
@@ -133,7 +196,7 @@ class WineSession:
         deadline = time.monotonic() + 30
         while not socket.exists():
             if self.traced_server.poll() is not None or time.monotonic() > deadline:
-                raise RuntimeError(
+                raise WineError(
                     f"the traced Wine server: got no socket {socket} ({self.traced_server.poll()=}), want it listening"
                 )
             time.sleep(0.05)
@@ -183,16 +246,20 @@ class WineSession:
         return output.strip() if status == 0 else None
 
     def stop(self):
-        for program in self.programs:
-            try:
-                program.stop()
-            except OSError:
-                pass
-        subprocess.run(["wineserver", "-k"], env=self.environment, timeout=30)
+        """Ends every program, the server and whatever else runs in the prefix, then removes the
+        prefix and the server's folder, whatever fails on the way."""
         try:
-            subprocess.run(["wineserver", "-w"], env=self.environment, timeout=30)
+            for program in self.programs:
+                try:
+                    program.stop()
+                except OSError:
+                    pass
+            end_server(self.environment, self.prefix)
             if self.traced_server is not None:
-                self.traced_server.wait(30)
-        except subprocess.TimeoutExpired:
-            pass
-        shutil.rmtree(self.prefix, ignore_errors=True)
+                try:
+                    self.traced_server.wait(30)
+                except subprocess.TimeoutExpired:
+                    self.traced_server.kill()
+                    self.traced_server.wait(10)
+        finally:
+            remove_prefix(self.prefix)
