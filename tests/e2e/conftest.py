@@ -149,7 +149,7 @@ def wine_template():
     except BaseException:
         if prefix.exists():
             end_server(wine_environment(prefix, display.name if display else ""), prefix)
-        remove_prefix(prefix)
+        remove_prefix(prefix, template=True)
         shutil.rmtree(folder, ignore_errors=True)
         raise
     finally:
@@ -160,7 +160,7 @@ def wine_template():
         yield prefix
     finally:
         now = describe_tree(prefix)
-        remove_prefix(prefix)
+        remove_prefix(prefix, template=True)
         shutil.rmtree(folder, ignore_errors=True)
     if now != made:
         changed = sorted(set(made) ^ set(now))

@@ -103,20 +103,23 @@ class Display:
         return said.decode().strip()
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(10)
-        self.process = None
-        if self.lock is not None:
-            try:
-                os.unlink(self.lock)
-            except FileNotFoundError:
-                pass
-            self.lock = None
+        """Ends Xvfb and frees its number; the lock goes even if something stops the wait."""
+        try:
+            if self.process is not None and self.process.poll() is None:
+                self.process.terminate()
+                try:
+                    self.process.wait(10)
+                except subprocess.TimeoutExpired:
+                    self.process.kill()
+                    self.process.wait(10)
+        finally:
+            self.process = None
+            if self.lock is not None:
+                try:
+                    os.unlink(self.lock)
+                except FileNotFoundError:
+                    pass
+                self.lock = None
 
 
 def _running(pid):

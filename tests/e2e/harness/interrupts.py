@@ -6,7 +6,6 @@ DeadlinePassed is a BaseException, as KeyboardInterrupt is: no `except Exception
 
 import contextlib
 import signal
-import time
 
 
 class DeadlinePassed(BaseException):
@@ -23,18 +22,18 @@ def stop_on_termination():
 @contextlib.contextmanager
 def deadline(seconds, what):
     """Raises DeadlinePassed in the block once it has run for `seconds`, saying that `what` ran
-    that long. Blocks nest: an inner one puts the outer one's alarm back, less its own time."""
+    that long. Blocks nest, and an inner block's time is its own: the outer one's alarm is put back
+    with the time it had left when the inner one began."""
 
     def expire(number, frame):
         raise DeadlinePassed(f"{what} ran for {seconds} s, its limit")
 
     previous_handler = signal.signal(signal.SIGALRM, expire)
     outer_left = signal.setitimer(signal.ITIMER_REAL, seconds)[0]
-    started = time.monotonic()
     try:
         yield
     finally:
         signal.setitimer(signal.ITIMER_REAL, 0)
         signal.signal(signal.SIGALRM, previous_handler)
         if outer_left:
-            signal.setitimer(signal.ITIMER_REAL, max(outer_left - (time.monotonic() - started), 0.001))
+            signal.setitimer(signal.ITIMER_REAL, outer_left)

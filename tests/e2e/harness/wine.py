@@ -25,11 +25,25 @@ class WineError(RuntimeError):
     pass
 
 
+def server_root(prefix):
+    """Where Wine keeps the folders of its servers. Debian's Wine takes /run/user/UID/wine where
+    that exists, else a folder of a random name in the temporary directory, whose name it writes
+    into the prefix's file "wineserver" (shared by every copy of a template); Wine as its makers
+    ship it takes /tmp/.wine-UID."""
+    run = Path(f"/run/user/{os.getuid()}")
+    if run.is_dir():
+        return run / "wine"
+    named = Path(prefix) / "wineserver"
+    if named.is_file():
+        return Path(os.environ.get("TMPDIR") or "/tmp") / named.read_text().strip()
+    return Path(f"/tmp/.wine-{os.getuid()}")
+
+
 def server_folder(prefix):
-    """The folder in which the Wine server of `prefix` keeps its socket and lock; Wine names it by
-    the prefix's device and inode, and leaves it behind when the server ends."""
+    """The folder in which the Wine server of `prefix` keeps its socket and lock, named by the
+    prefix's device and inode; Wine leaves it behind when the server ends."""
     status = os.stat(prefix)
-    return Path(tempfile.gettempdir()) / f".wine-{os.getuid()}" / f"server-{status.st_dev:x}-{status.st_ino:x}"
+    return server_root(prefix) / f"server-{status.st_dev:x}-{status.st_ino:x}"
 
 
 def boot_template(prefix, display, log):
@@ -93,10 +107,17 @@ def end_server(environment, prefix):
             pass
 
 
-def remove_prefix(prefix):
-    """Removes a prefix whose server has ended, with the server's own folder."""
+def remove_prefix(prefix, template=False):
+    """Removes a prefix whose server has ended, with the server's own folder; for the template,
+    also the random folder its copies' servers shared, once it is empty."""
     if Path(prefix).exists():
+        root = server_root(prefix)
         shutil.rmtree(server_folder(prefix), ignore_errors=True)
+        if template and root.name.startswith("wine-"):
+            try:
+                root.rmdir()
+            except OSError:
+                pass  # not empty: a server of a copy still runs, and its owner removes its folder
     shutil.rmtree(prefix, ignore_errors=True)
 
 
