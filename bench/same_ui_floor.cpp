@@ -15,7 +15,8 @@
 //
 // At start-up, in the program's order: the main window is made, hidden; then the picker's window,
 // full-screen, topmost and hidden, and its snapshot: the whole primary screen copied into a 24-bit
-// DIB section with one BitBlt; then the main window is shown.
+// DIB section in bands of rows, so that the system's buffers for reading the screen stay small
+// instead of leaving a screen's worth in the heap; then the main window is shown.
 //
 // Usage: same_ui_floor.exe
 #include <windows.h>
@@ -328,7 +329,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     HWND picker = CreateWindowExW(WS_EX_TOPMOST, kPickerClass, L"SameUiFloorPicker", WS_POPUP, 0, 0, screenWidth,
                                   screenHeight, window, nullptr, instance, nullptr);
-    if (!picker || !CopyScreenInOneBlit(screenWidth, screenHeight))
+    if (!picker || !CopyScreenInBands(screenWidth, screenHeight))
         return 1;
 
     ShowWindow(window, SW_SHOWNORMAL);

@@ -1,0 +1,105 @@
+"""What one pair and one size measured: the figures the table's rows are made of."""
+
+import dataclasses
+import math
+
+from .linux_process import snapshot_bytes
+from .settings import MIB
+
+
+@dataclasses.dataclass
+class Pair:
+    """The floors' measurements and Tintorel's, taken a few seconds apart, in either order."""
+
+    number: int
+    floors_first: bool = True
+    minimal_start_up_ms: float = math.nan  # the minimal window
+    capture_start_up_ms: float = math.nan  # the capture floor
+    same_ui_start_up_ms: float = math.nan  # the same-UI floor
+    same_ui_kib: int = 0  # the same-UI floor after start-up, its snapshot included
+    floor_start_kib: int = 0  # the full-screen window after start-up
+    floor_in_use_kib: int = 0  # and after the moves
+    floor_cpu_per_move_ns: float = math.nan  # the bare full-screen window
+    lens_floor_cpu_per_move_ns: float = math.nan  # the lens floor
+    floor_answer_ms: float = math.nan  # the bare full-screen window
+    floor_confined: bool = False  # Wine confined the pointer to it for its burst
+    floor_lens_us: float = math.nan  # a square following the pointer
+    start_up_ms: float = math.nan
+    start_kib: int = 0
+    one_opening_kib: int = 0
+    five_openings_kib: int = 0
+    cpu_per_move_ns: float = math.nan
+    lens_us: float = math.nan
+    answer_ms: float = math.nan
+    confined: bool = False  # Wine confined the pointer to the picker for its burst
+    picked: tuple = ()
+    wanted: tuple = ()
+
+    def start_up_ratio(self, floor):
+        """Start-up over that floor's: "minimal", "capture" or "same_ui"."""
+        return self.start_up_ms / getattr(self, f"{floor}_start_up_ms")
+
+    @property
+    def cpu_ratio(self):
+        return self.cpu_per_move_ns / self.lens_floor_cpu_per_move_ns
+
+    @property
+    def bare_cpu_ratio(self):
+        return self.cpu_per_move_ns / self.floor_cpu_per_move_ns
+
+    @property
+    def lens_ratio(self):
+        return self.lens_us / self.floor_lens_us
+
+    @property
+    def answer_ratio(self):
+        return self.answer_ms / self.floor_answer_ms
+
+    @property
+    def unconfined(self):
+        """Which of the two bursts Wine did not confine the pointer for ("" when both it did)."""
+        return " and ".join(
+            name
+            for name, confined in (("the floor", self.floor_confined), ("the picker", self.confined))
+            if not confined
+        )
+
+
+@dataclasses.dataclass
+class Capture:
+    """capture_bench's figures: the snapshot's bytes and milliseconds."""
+
+    bytes: int
+    start_up_ms: float
+    again_ms: float
+    first_copy_ms: float
+    copy_ms: float
+
+    @staticmethod
+    def rate(bytes, ms):
+        return bytes / 1e6 / (ms / 1000)
+
+
+@dataclasses.dataclass
+class SizeResult:
+    width: int
+    height: int
+    pairs: list = dataclasses.field(default_factory=list)  # the counted ones
+    dropped: list = dataclasses.field(default_factory=list)  # why each dropped pair was
+    picks: int = 0
+    picks_right: int = 0
+    capture: Capture = None
+    capture_failure: str = ""
+    x_read_mb_per_s: float = math.nan
+    failure: str = ""  # why the size was not measured at all
+
+    @property
+    def name(self):
+        return f"{self.width}x{self.height}"
+
+    @property
+    def snapshot_bytes(self):
+        return snapshot_bytes(self.width, self.height)
+
+    def memory_mib(self, kib, floor_kib):
+        return (kib * 1024 - floor_kib * 1024 - self.snapshot_bytes) / MIB

@@ -1,0 +1,41 @@
+"""A process as Linux accounts it: its CPU time, its private memory, and when it has gone quiet."""
+
+import glob
+import time
+
+
+def cpu_ns(pid):
+    """The process's CPU time in nanoseconds, all threads; 0 once it is gone."""
+    total = 0
+    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        try:
+            with open(path) as stat:
+                total += int(stat.read().split()[0])
+        except (OSError, IndexError, ValueError):
+            continue  # a thread that ended while it was read
+    return total
+
+
+def private_kib(pid):
+    """Private memory (clean + dirty) in KiB."""
+    total = 0
+    with open(f"/proc/{pid}/smaps_rollup") as rollup:
+        for line in rollup:
+            if line.startswith(("Private_Clean:", "Private_Dirty:")):
+                total += int(line.split()[1])
+    return total
+
+
+def settle(pid):
+    """Waits until the process has used less than 3 ms of CPU in 300 ms (its start-up, a first
+    full-screen paint or its last input handled), at most about 5 s."""
+    for _ in range(16):
+        before = cpu_ns(pid)
+        time.sleep(0.3)
+        if cpu_ns(pid) - before < 3_000_000:
+            return
+
+
+def snapshot_bytes(width, height):
+    """The snapshot is a 24-bit DIB section: rows of 3 bytes a pixel, each padded to 4 bytes."""
+    return (width * 3 + 3) // 4 * 4 * height

@@ -1,0 +1,157 @@
+"""The timed series at one size: pairs of the floors and Tintorel, in alternating order, and the
+capture's figures; what they measured goes into a SizeResult."""
+
+import time
+
+from harness import oracles
+from harness.explain import ScenarioFailure
+from harness.fast_input import AREA, FastInputError
+from harness.inspector import InspectorError
+from harness.scene import wait_until
+
+from .figures import Capture, Pair, SizeResult
+from .linux_process import private_kib, settle
+from .settings import CONFINE_PAUSE_S, CONFINE_WAIT_S, FLOOD_KEYS, FLOOD_MOVES, FLOOD_PAUSE_MS, WHITE
+from .text import first_line
+
+
+class PairSeries:
+    """The pairs at one size on its stage. Both halves of a pair are treated alike: each program is
+    left to settle before it is timed, and the half that goes first alternates from pair to pair
+    (the floors first in the even pairs, Tintorel first in the odd ones)."""
+
+    def __init__(self, stage):
+        self.stage = stage
+        self.result = SizeResult(stage.width, stage.height)
+
+    def floor_start_up_ms(self, name, title):
+        """A start-up floor launched, timed until its window is mapped, and ended."""
+        program, milliseconds = self.stage.launch_floor(name, title)
+        self.stage.stop(program, title)
+        return milliseconds
+
+    def burst_ms(self, title, what):
+        """The burst and its click over the window `title`: the milliseconds from the click until it
+        is gone."""
+        stage = self.stage
+        answer_ms = stage.fast.flood(title, FLOOD_MOVES, FLOOD_KEYS, *stage.flood_point, FLOOD_PAUSE_MS)
+        if answer_ms is None:
+            stage.fail(f"{what} after the burst and a click: got still shown, want it gone")
+        return answer_ms
+
+    def floors(self, pair):
+        """The floors' half of the pair, filled into it."""
+        stage = self.stage
+        pair.minimal_start_up_ms = self.floor_start_up_ms("minimal_window", "MinimalWindow")
+        pair.capture_start_up_ms = self.floor_start_up_ms("capture_floor", "CaptureFloor")
+        same_ui, pair.same_ui_start_up_ms = stage.launch_floor("same_ui_floor", "SameUiFloor")
+        settle(same_ui.pid)
+        pair.same_ui_kib = private_kib(same_ui.pid)
+        stage.stop(same_ui, "SameUiFloor")
+        window, _ = stage.launch_floor("fullscreen_window", "FloorWindow")
+        try:
+            settle(window.pid)
+            pair.floor_start_kib = private_kib(window.pid)
+            pair.floor_cpu_per_move_ns = stage.cpu_per_move_ns(window.pid)
+            pair.floor_in_use_kib = private_kib(window.pid)
+            pair.floor_confined = bool(wait_until(stage.watch.pointer_confined, CONFINE_WAIT_S))
+            settle(window.pid)
+            pair.floor_answer_ms = self.burst_ms("FloorWindow", "the full-screen window")
+        finally:
+            stage.stop(window)
+        lens, _ = stage.launch_floor("fullscreen_window", "LensFloor", ["--lens"])
+        try:
+            pair.lens_floor_cpu_per_move_ns = stage.cpu_per_move_ns(lens.pid)
+        finally:
+            stage.stop(lens, "LensFloor")
+        follow, _ = stage.launch_floor("fullscreen_window", "FloorWindow", ["--follow"])
+        try:
+            settle(follow.pid)
+            pair.floor_lens_us = stage.latency_us(lambda x, y: oracles.solid_image(AREA, AREA, WHITE))
+        finally:
+            stage.stop(follow, "FloorWindow")
+
+    def tintorel(self, pair):
+        """Tintorel's half of the pair, filled into it. A step that does not happen (a window that
+        does not come or go, a lens that is never drawn) raises ScenarioFailure."""
+        stage = self.stage
+        program, pair.start_up_ms = stage.launch_tintorel()
+        try:
+            pid = program.pid
+            settle(pid)
+            pair.start_kib = private_kib(pid)
+            stage.open_picker()
+            pair.cpu_per_move_ns = stage.cpu_per_move_ns(pid)
+            settle(pid)
+            pair.lens_us = stage.latency_us(stage.lens_area)
+            stage.pick_at(*stage.pick_point(0))
+            settle(pid)
+            pair.one_opening_kib = private_kib(pid)
+            stage.openings(1, 5)
+            closed = time.monotonic()
+            settle(pid)
+            pair.five_openings_kib = private_kib(pid)
+            time.sleep(max(0.0, closed + CONFINE_PAUSE_S - time.monotonic()))
+            stage.open_picker()
+            pair.confined = bool(wait_until(stage.watch.pointer_confined, CONFINE_WAIT_S))
+            settle(pid)
+            self.result.picks += 1  # a pick that did not happen is a wrong one
+            pair.answer_ms = self.burst_ms("Form2", "the picker")
+            pair.picked = tuple(stage.scene.readouts()[:3])
+            pair.wanted = tuple(oracles.expected_readouts(oracles.pattern_colour(*stage.flood_point))[:3])
+            if pair.picked == pair.wanted:
+                self.result.picks_right += 1
+        finally:
+            stage.stop(program)
+
+    def measure_pair(self, number):
+        """One pair, counted unless it is the first; a pair in which a step did not happen is
+        dropped, saying why, and the series goes on."""
+        pair = Pair(number, floors_first=number % 2 == 0)
+        halves = (self.floors, self.tintorel) if pair.floors_first else (self.tintorel, self.floors)
+        try:
+            for half in halves:
+                half(pair)
+        except (ScenarioFailure, InspectorError, FastInputError, OSError) as failure:  # OSError: a process gone
+            self.result.dropped.append(first_line(failure))
+            print(f"  pair {number} dropped: {failure}", flush=True)
+            return
+        snapshot_kib = self.result.snapshot_bytes / 1024
+        print(
+            f"  pair {number} ({'floors' if pair.floors_first else 'Tintorel'} first): start-up "
+            f"(minimal/capture/same-UI/Tintorel) {pair.minimal_start_up_ms:.1f}/{pair.capture_start_up_ms:.1f}/"
+            f"{pair.same_ui_start_up_ms:.1f}/{pair.start_up_ms:.1f} ms, CPU per move (bare/lens floor/Tintorel) "
+            f"{pair.floor_cpu_per_move_ns:.0f}/{pair.lens_floor_cpu_per_move_ns:.0f}/{pair.cpu_per_move_ns:.0f} ns, "
+            f"lens {pair.floor_lens_us:.0f}/{pair.lens_us:.0f} us, burst {pair.floor_answer_ms:.1f}/"
+            f"{pair.answer_ms:.1f} ms{f' (not counted: {pair.unconfined} not confined)' if pair.unconfined else ''}, "
+            f"memory {pair.start_kib - pair.floor_start_kib:+d}/{pair.one_opening_kib - pair.floor_in_use_kib:+d}/"
+            f"{pair.five_openings_kib - pair.floor_in_use_kib:+d} KiB (same-UI floor "
+            f"{pair.same_ui_kib - pair.floor_start_kib:+d}) over {snapshot_kib:.0f} KiB, pick "
+            f"{' '.join(map(str, pair.picked))} (click point {' '.join(pair.wanted)})",
+            flush=True,
+        )
+        if number > 0:  # the first pair warms Wine and the caches
+            self.result.pairs.append(pair)
+
+    def measure(self, pairs):
+        self.stage.scene.start_pattern()
+        for number in range(pairs):
+            self.measure_pair(number)
+        self.measure_capture()
+        return self.result
+
+    def measure_capture(self):
+        """The capture beside a memory copy and beside reading the screen from X directly."""
+        stage = self.stage
+        status, output = stage.scene.session.run(
+            ["wine", str(stage.paths.exe("capture_bench"))], seconds=120, cwd=stage.paths.build / "bench"
+        )
+        fields = output.split()
+        if status == 0 and len(fields) == 7:
+            self.result.capture = Capture(int(fields[2]), *(float(f) for f in fields[3:]))
+        else:
+            self.result.capture_failure = f"capture_bench.exe ended with status {status}, printing {output!r}"
+        try:
+            self.result.x_read_mb_per_s = stage.fast.read_screen_mb_per_s(64)
+        except FastInputError as failure:
+            print(f"  the X read: {failure}", flush=True)

@@ -1,0 +1,101 @@
+"""The run's numbers: the sizes, the pairs, the input each figure sends, and the team's goals."""
+
+import os
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+# The native tools (the lens render's benchmark, the fast X driver); TINTOREL_NATIVE_BUILD names
+# another folder, as TINTOREL_BUILD does for the Windows programs.
+NATIVE_BUILD = Path(os.environ.get("TINTOREL_NATIVE_BUILD", ROOT / "build" / "native"))
+WINDOWS_TARGETS = (
+    "Tintorel",
+    "inspect",
+    "test_pattern",
+    "minimal_window",
+    "capture_floor",
+    "same_ui_floor",
+    "fullscreen_window",
+    "capture_bench",
+    "startup_phases",
+)
+TRACE_TARGETS = ("inspect", "test_pattern", "startup_phases")
+REQUEST_TARGETS = ("Tintorel", "inspect", "test_pattern", "fullscreen_window")
+MEMORY_TARGETS = ("Tintorel", "inspect", "test_pattern", "fullscreen_window", "same_ui_floor")
+DEFAULT_SIZES = "1280x800 3840x2160 7680x4320"
+DEFAULT_PAIRS = 11
+QUICK_PAIRS = 2
+QUICK_SIZES = "1280x800"
+TEMPLATE_BOOT_SECONDS = 300  # for the one boot of the Wine prefix the run copies
+# A size whose display, prefix copy or Wine server could not be had is tried again on a new display
+# before its row says why: a long run should not lose a size to one failed start.
+DISPLAY_TRIES = 3
+
+SWEEP_MOVES = 1000  # per CPU measurement
+MOVE_INTERVAL_S = 0.002  # between two moves of a sweep, as a hand moving slowly
+PICK_SWEEP_MOVES = 60  # before each pick
+FLOOD_MOVES = 20000
+FLOOD_KEYS = 2000
+FLOOD_PAUSE_MS = 100  # between the pointer coming to rest on the click point and the click
+# Wine confines the pointer to a full-screen window that becomes active, unless the same thread let
+# go of a confinement less than a second before, as the picker does when it closes. A confined
+# window also gets X's raw motion as moves of its own, so the same burst brings it several times
+# the moves (bench/run --requests counts them). A user opens the picker well after the last pick,
+# and a floor always starts confined: the burst's opening waits this long after the last close, so
+# that every program a burst meets is confined.
+CONFINE_PAUSE_S = 1.5
+# A pair's answer is counted only when both programs were confined; Wine maps its window for that
+# as the window becomes active, so it is looked for this long.
+CONFINE_WAIT_S = 2
+# The lens latency's jumps from the middle of the screen, about 200 pixels each, so the drawing for
+# one point never matches the next; each point is also nudged by (i % 5, i % 3).
+LATENCY_JUMPS = 9
+JUMP_OFFSETS = ((-200, -120), (200, 120), (-200, 120), (200, -120), (0, -150), (0, 150))
+WHITE = (255, 255, 255)
+
+# The team's goals, read on the median of at least GOAL_PAIRS counted pairs at every size: what the
+# page shows, and the number a figure's median is held to (a ratio, or MiB for memory, or requests
+# above the lens floor's for the requests per move).
+GOAL_PAIRS = 10
+
+
+class Goal:
+    def __init__(self, words, limit=None):
+        self.words = words
+        self.limit = limit
+
+    def missed(self, median):
+        return self.limit is not None and median is not None and median > self.limit
+
+
+INFORMATION = Goal("information")
+SAME_UI_START_UP_GOAL = Goal("<= 1.1 x", 1.1)
+CAPTURE_START_UP_GOAL = Goal("<= 1.2 x", 1.2)
+CPU_GOAL = Goal("<= 1.1 x", 1.1)
+REQUESTS_PER_MOVE_GOAL = Goal("<= the lens floor's + 1", 1.0)
+BURST_REQUESTS_GOAL = Goal("<= 1.05 x", 1.05)
+ANSWER_GOAL = Goal("<= 1.0 x", 1.0)
+MEMORY_GOAL = Goal("<= +4 MiB", 4.0)
+SAME_UI_MEMORY_GOAL = Goal("<= the same-UI floor", 0.0)
+MIB = 1 << 20
+
+# --trace: startup_phases.exe's runs at each size, and the parts it times alone (its header says
+# what each one is), in the order run.
+TRACE_RUNS = 7
+TRACE_PARTS = (
+    "description",
+    "frame",
+    "labels",
+    "panels",
+    "edit",
+    "toolbar",
+    "imagelist",
+    "tooltips",
+    "fonts",
+    "picker",
+    "show",
+)
+# --requests: the moves counted in each program and the rounds at each size.
+REQUEST_MOVES = 400
+REQUEST_ROUNDS = int(os.environ.get("TINTOREL_REQUEST_ROUNDS", 3))
+# --memory: the rounds at each size (the programs' mappings barely move from one to the next).
+MEMORY_ROUNDS = int(os.environ.get("TINTOREL_MEMORY_ROUNDS", 1))

@@ -1,0 +1,152 @@
+"""One screen size's stage: the harness's scene (display, Wine prefix and server, X driver,
+inspector), the window watch and the fast input, and the steps every measurement takes on it:
+launching a program and timing its window, sweeping the pointer, opening the picker and picking."""
+
+import math
+import statistics
+import time
+
+import numpy
+from harness import oracles
+from harness.fast_input import AREA, FastInput, FastInputError
+from harness.scene import Scene, wait_until
+
+from .linux_process import cpu_ns, settle
+from .settings import JUMP_OFFSETS, LATENCY_JUMPS, MOVE_INTERVAL_S, PICK_SWEEP_MOVES, SWEEP_MOVES
+from .window_watch import WindowWatch
+
+LAUNCH_SECONDS = 60
+
+
+class Stage:
+    """One size: its display, prefix and Wine server, kept for the whole series. Closing it always
+    ends what it started: the programs, the Wine server, the display."""
+
+    def __init__(self, paths, template, fast_tool, width, height, request_trace=None):
+        self.paths = paths
+        self.width, self.height = width, height
+        self.scene = Scene(
+            paths, template, width, height, request_trace=request_trace, name=f"tintorel-bench-{width}x{height}"
+        )
+        try:
+            self.watch = WindowWatch(self.scene.driver)
+            self.fast = FastInput(fast_tool, self.scene.display.name)
+        except BaseException:
+            self.scene.close(keep_work=True)
+            raise
+        self.driver = self.scene.driver
+        self.cx, self.cy = width // 2, height // 2
+        self.flood_point = (self.cx - 300, self.cy - 100)
+        self.jumps = []
+        for i in range(LATENCY_JUMPS):
+            dx, dy = JUMP_OFFSETS[i % len(JUMP_OFFSETS)]
+            self.jumps.append((self.cx + dx + i % 5, self.cy + dy + i % 3))
+
+    @property
+    def name(self):
+        return f"{self.width}x{self.height}"
+
+    def close(self, keep_work):
+        self.scene.close(keep_work)
+
+    def fail(self, what):
+        self.scene.fail(what)
+
+    # --- Programs ---------------------------------------------------------------------------------
+
+    def launch(self, name, title, arguments=(), cwd=None):
+        """Starts a program and times it until its window is mapped on X: (program, milliseconds).
+        A program that ends before its window comes fails at once."""
+        self.watch.forget()
+        start = time.monotonic()
+        program = self.scene.wine(name, arguments, cwd)
+        milliseconds = self.watch.wait_mapped(title, start, LAUNCH_SECONDS, program)
+        if milliseconds is None:
+            self.fail(
+                f'the window "{title}" of {name}: got none in {time.monotonic() - start:.1f} s ({program.fate()}), '
+                "want it shown"
+            )
+        return program, milliseconds
+
+    def launch_floor(self, name, title, arguments=()):
+        return self.launch(name, title, arguments, cwd=self.paths.build / "bench")
+
+    def launch_tintorel(self):
+        """Tintorel launched and timed until its main window is mapped: (program, milliseconds)."""
+        return self.launch("Tintorel", "Form1", cwd=self.paths.build / "app")
+
+    def stop(self, program, title=None):
+        self.scene.stop_program(program, title)
+
+    # --- Input ------------------------------------------------------------------------------------
+
+    @staticmethod
+    def sweep_point(i, cx, cy):
+        """The i-th point of a sweep: a loop of 2 to 4 pixel steps around (cx, cy)."""
+        radius = 40 + 25 * math.sin(i * 0.013)
+        angle = i * 0.075
+        return cx + round(radius * math.cos(angle)), cy + round(radius * math.sin(angle))
+
+    def sweep(self, count, cx, cy):
+        """`count` moves 2 ms apart around (cx, cy), as a hand sweeping slowly over a small area,
+        around and across the lens. The XDriver keeps this pace (harness/fast_input.py says what was
+        measured); the faster parts go through FastInput."""
+        for i in range(count):
+            self.driver.move(*self.sweep_point(i, cx, cy))
+            time.sleep(MOVE_INTERVAL_S)
+
+    def settled_before_sweep(self, pid, cx, cy):
+        """The pointer put where the sweep starts and the program `pid` left until it is quiet, so
+        that no first full-screen paint, no snapshot's conversion and no answer to the jump falls
+        inside the moves that are counted: the same for every program a sweep meets."""
+        self.driver.move(*self.sweep_point(0, cx, cy))
+        settle(pid)
+
+    def cpu_per_move_ns(self, pid):
+        cx, cy = self.cx - 200, self.cy
+        self.settled_before_sweep(pid, cx, cy)
+        before = cpu_ns(pid)
+        self.sweep(SWEEP_MOVES, cx, cy)
+        return (cpu_ns(pid) - before) / SWEEP_MOVES
+
+    def latency_us(self, area):
+        """The median microseconds from a jump of the pointer to `area(x, y)` complete around it."""
+        try:
+            times = self.fast.latency([(x, y, area(x, y)) for x, y in self.jumps])
+        except FastInputError as failure:
+            self.fail(f"the drawing around the pointer after a jump: {failure}")
+        return statistics.median(times)
+
+    @staticmethod
+    def lens_area(x, y):
+        """The lens over the test pattern for the pointer on (x, y), from the harness's oracles."""
+        margin = AREA
+        ys, xs = numpy.mgrid[y - margin : y + margin, x - margin : x + margin]
+        pattern = numpy.stack(oracles.pattern_colour(xs, ys), axis=2).astype(numpy.uint8)
+        return oracles.lens_image(pattern, margin, margin)
+
+    # --- The picker -------------------------------------------------------------------------------
+
+    def open_picker(self):
+        """Clicks "Chercher" once the main window is shown as Windows sees it (after a launch or a
+        pick), and waits for the picker."""
+        if not wait_until(lambda: self.scene.inspector.tree("Form1"), 20):
+            self.fail('the main window "Form1": mapped on X, but inspect.exe finds no visible window so titled')
+        self.scene.open_picker()
+
+    def pick_point(self, k):
+        """Where the k-th pick of a series goes: each elsewhere, none on the sweep's loop."""
+        return (self.cx + 77, self.cy - 55) if k == 0 else (self.cx - 40 * k, self.cy + 30 * k)
+
+    def pick_at(self, x, y):
+        """A pick on (x, y): the pointer sweeps to it, the lens follows, a click, the picker gone."""
+        self.sweep(PICK_SWEEP_MOVES, x, y)
+        self.driver.click_at(x, y)
+        if not wait_until(lambda: not self.scene.picker_shown(), 10):
+            self.fail(f"the picker after a click at ({x}, {y}): got still shown after 10 s, want it gone")
+
+    def openings(self, first, last):
+        """The picker opened and a pick made, for the picks `first` to `last` - 1 of a series."""
+        for k in range(first, last):
+            self.open_picker()
+            self.pick_at(*self.pick_point(k))
