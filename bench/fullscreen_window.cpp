@@ -54,15 +54,7 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             return 1;
         }
         case WM_PAINT:
-            if (lens) {
-                PAINTSTRUCT paint;
-                HDC dc = BeginPaint(window, &paint);
-                const RECT& r = paint.rcPaint;
-                BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, screenCopy, r.left, r.top, SRCCOPY);
-                EndPaint(window, &paint);
-                return 0;
-            }
-            return DefWindowProcW(window, message, wParam, lParam);
+            return lens ? PaintFromCopy(window, screenCopy) : DefWindowProcW(window, message, wParam, lParam);
         case WM_SETCURSOR:
             SetCursor(nullptr);
             return TRUE;

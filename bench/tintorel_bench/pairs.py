@@ -7,11 +7,10 @@ from harness import oracles
 from harness.explain import ScenarioFailure
 from harness.fast_input import AREA, FastInputError
 from harness.inspector import InspectorError
-from harness.scene import wait_until
 
 from .figures import Capture, Pair, SizeResult
 from .linux_process import private_kib, settle
-from .settings import CONFINE_PAUSE_S, CONFINE_WAIT_S, FLOOD_KEYS, FLOOD_MOVES, FLOOD_PAUSE_MS, WHITE
+from .settings import CONFINE_PAUSE_S, FLOOD_KEYS, FLOOD_MOVES, FLOOD_PAUSE_MS, WHITE
 from .text import first_line
 
 
@@ -54,7 +53,7 @@ class PairSeries:
             pair.floor_start_kib = private_kib(window.pid)
             pair.floor_cpu_per_move_ns = stage.cpu_per_move_ns(window.pid)
             pair.floor_in_use_kib = private_kib(window.pid)
-            pair.floor_confined = bool(wait_until(stage.watch.pointer_confined, CONFINE_WAIT_S))
+            pair.floor_confined = stage.confined()
             settle(window.pid)
             pair.floor_answer_ms = self.burst_ms("FloorWindow", "the full-screen window")
         finally:
@@ -93,7 +92,7 @@ class PairSeries:
             pair.five_openings_kib = private_kib(pid)
             time.sleep(max(0.0, closed + CONFINE_PAUSE_S - time.monotonic()))
             stage.open_picker()
-            pair.confined = bool(wait_until(stage.watch.pointer_confined, CONFINE_WAIT_S))
+            pair.confined = stage.confined()
             settle(pid)
             self.result.picks += 1  # a pick that did not happen is a wrong one
             pair.answer_ms = self.burst_ms("Form2", "the picker")

@@ -6,11 +6,8 @@ import dataclasses
 import re
 import statistics
 
-from harness.scene import wait_until
-
 from .linux_process import settle
 from .settings import (
-    CONFINE_WAIT_S,
     FLOOD_KEYS,
     FLOOD_MOVES,
     FLOOD_PAUSE_MS,
@@ -106,8 +103,7 @@ class RequestCount:
     def burst(self, pid, title, confined=True):
         """The requests of one burst and its click over the window `title` of the program `pid`,
         once Wine is seen to confine the pointer to it, or not to (`confined`), as the table says."""
-        watch = self.stage.watch
-        seen = bool(wait_until(watch.pointer_confined, CONFINE_WAIT_S)) if confined else watch.pointer_confined()
+        seen = self.stage.confined() if confined else self.stage.watch.pointer_confined()
         if seen != confined:
             self.stage.fail(
                 f'the pointer confined to "{title}" for the burst: got {"yes" if seen else "no"}, '

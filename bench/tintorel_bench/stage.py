@@ -12,7 +12,7 @@ from harness.fast_input import AREA, FastInput, FastInputError
 from harness.scene import Scene, wait_until
 
 from .linux_process import cpu_ns, settle
-from .settings import JUMP_OFFSETS, LATENCY_JUMPS, MOVE_INTERVAL_S, PICK_SWEEP_MOVES, SWEEP_MOVES
+from .settings import CONFINE_WAIT_S, JUMP_OFFSETS, LATENCY_JUMPS, MOVE_INTERVAL_S, PICK_SWEEP_MOVES, SWEEP_MOVES
 from .window_watch import WindowWatch
 
 LAUNCH_SECONDS = 60
@@ -77,6 +77,11 @@ class Stage:
 
     def stop(self, program, title=None):
         self.scene.stop_program(program, title)
+
+    def confined(self):
+        """Whether Wine confines the pointer to the full-screen window just shown; its input-only
+        window comes as the window becomes active, so it is looked for a while."""
+        return bool(wait_until(self.watch.pointer_confined, CONFINE_WAIT_S))
 
     # --- Input ------------------------------------------------------------------------------------
 
