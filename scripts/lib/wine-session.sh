@@ -37,10 +37,28 @@ wine_session_start() {
 wine_session_stop() {
     trap - EXIT
     if [ -n "${WINE_SESSION_PREFIX:-}" ]; then
-        WINEPREFIX="$WINE_SESSION_PREFIX" wineserver -k 2>/dev/null || true
-        WINEPREFIX="$WINE_SESSION_PREFIX" wineserver -w 2>/dev/null || true
+        WINEPREFIX="$WINE_SESSION_PREFIX" timeout 30 wineserver -k 2>/dev/null || true
+        WINEPREFIX="$WINE_SESSION_PREFIX" timeout 30 wineserver -w 2>/dev/null || true
+        wine_session_remove_server_folder "$WINE_SESSION_PREFIX"
         rm -rf "$WINE_SESSION_PREFIX"
     fi
     if [ -n "${WINE_SESSION_XVFB_PID:-}" ]; then kill "$WINE_SESSION_XVFB_PID" 2>/dev/null || true; fi
     unset WINE_SESSION_PREFIX WINE_SESSION_XVFB_PID
+}
+
+# The folder the Wine server of prefix $1 kept its socket in, which Wine leaves behind. Debian's
+# Wine takes /run/user/UID/wine where that exists, else a folder of a random name in the temporary
+# directory, named in the prefix's file "wineserver" and made for this prefix alone.
+wine_session_remove_server_folder() {
+    local prefix="$1" device inode
+    read -r device inode < <(stat -c '%d %i' "$prefix" 2>/dev/null) || return 0
+    if [ -d "/run/user/$(id -u)" ]; then
+        rm -rf "/run/user/$(id -u)/wine/server-$(printf '%x-%x' "$device" "$inode")"
+    elif [ -f "$prefix/wineserver" ]; then
+        local name
+        name="$(cat "$prefix/wineserver")"
+        case "$name" in
+            wine-?*) [[ "$name" == */* ]] || rm -rf "${TMPDIR:-/tmp}/$name" ;;
+        esac
+    fi
 }

@@ -10,9 +10,7 @@ work folder with its screenshots, logs and the facts of the run, and the Wine te
 
 import atexit
 import os
-import shutil
 import sys
-import tempfile
 import time
 from pathlib import Path
 
@@ -20,13 +18,13 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).parent))
 
-from harness.display import Display, sweep_stale_displays  # noqa: E402
+from harness.display import sweep_stale_displays  # noqa: E402
 from harness.explain import ScenarioFailure  # noqa: E402
 from harness.interrupts import deadline, stop_on_termination  # noqa: E402
 from harness.run_facts import run_facts, write_run_facts  # noqa: E402
 from harness.scene import Paths, Scene  # noqa: E402
-from harness.wine import boot_template, describe_tree, end_server, remove_prefix  # noqa: E402
-from harness.wine import wine_environment  # noqa: E402
+from harness.template import booted_template  # noqa: E402
+from harness.wine import describe_tree  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 DEFAULT_DEADLINE = 150  # seconds a test may run, unless its deadline mark says otherwise
@@ -138,30 +136,10 @@ def wine_template():
     seconds and more of a boot. The copies link to its files, so a scene must never write into
     one: at the end of the run it is checked to be as it was made, file by file. Its boot's output
     and its display's messages are kept in the evidence folder."""
-    evidence = evidence_folder()
-    folder = Path(tempfile.mkdtemp(prefix="tintorel-wine-template."))
-    prefix = folder / "prefix"
-    display = None
-    try:
-        with deadline(TEMPLATE_BOOT_LIMIT, "booting the Wine prefix template"):
-            display = Display(log=evidence / "wine-template-xvfb.log").start()
-            boot_template(prefix, display.name, evidence / "wine-template-boot.log")
-    except BaseException:
-        if prefix.exists():
-            end_server(wine_environment(prefix, display.name if display else ""), prefix)
-        remove_prefix(prefix, template=True)
-        shutil.rmtree(folder, ignore_errors=True)
-        raise
-    finally:
-        if display is not None:
-            display.stop()
-    made = describe_tree(prefix)
-    try:
+    with booted_template(evidence_folder(), TEMPLATE_BOOT_LIMIT) as prefix:
+        made = describe_tree(prefix)
         yield prefix
-    finally:
         now = describe_tree(prefix)
-        remove_prefix(prefix, template=True)
-        shutil.rmtree(folder, ignore_errors=True)
     if now != made:
         changed = sorted(set(made) ^ set(now))
         pytest.fail(
@@ -195,9 +173,15 @@ def make_scene(request, paths, wine_template):
 
 
 @pytest.fixture(scope="module")
-def tintorel_scene(make_scene):
-    """The usual start: a scene with the test pattern as its desktop and Tintorel started over it."""
+def pattern_scene(make_scene):
+    """A scene with the test pattern as its desktop."""
     scene = make_scene()
     scene.start_pattern()
-    scene.start_tintorel()
     return scene
+
+
+@pytest.fixture(scope="module")
+def tintorel_scene(pattern_scene):
+    """The usual start: Tintorel started over the test pattern."""
+    pattern_scene.start_tintorel()
+    return pattern_scene

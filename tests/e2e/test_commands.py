@@ -6,12 +6,14 @@ import pytest
 
 from harness import oracles
 from harness.layout import BUTTONS
-from harness.scene import poll_for
+from harness.polling import poll, stays
 
 PICKED = (100, 200)
 COLOUR = oracles.pattern_colour(*PICKED)
 APP_PATHS = r"HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\iexplore.exe"
 HELP_FIRST_LINE = "Vous pouvez aussi utiliser les touches du clavier."
+# How long the scenario watches that no browser starts while the help box is open.
+WATCH_SECONDS = 3
 
 
 @pytest.fixture(scope="module")
@@ -48,7 +50,7 @@ def copies_give(scene, check, when, rows):
         scene.click_button(button)
         check(
             f"{when}, toolbar button {BUTTONS.index(button) + 1}: the clipboard as X programs paste it",
-            poll_for(scene.driver.clipboard, text, 10),
+            poll(scene.driver.clipboard, 10, want=text),
             text,
         )
 
@@ -112,66 +114,83 @@ DRAGS = [
 ]
 
 
-@pytest.mark.parametrize("where, dx, dy, what", DRAGS, ids=[row[0] for row in DRAGS])
-def test_drag(scene, where, dx, dy, what):
+def drag(scene, check, where, dx, dy, what):
+    """Drags the main window from `where` by (dx, dy), checking it follows step by step and stays
+    where it was dropped."""
     driver, layout = scene.driver, scene.layout
     from_x, from_y = scene.main_place()
     x, y = drag_start(layout, where)
     start_x, start_y = from_x + x, from_y + y
     driver.move(start_x, start_y)
     driver.press(1)
-    with scene.checks() as check:
-        try:
-            # As a person does, the pointer goes once the move has begun: the loop starts from where
-            # the pointer is then. The window follows it step by step.
+    try:
+        # As a person does, the pointer goes once the move has begun: the loop starts from where
+        # the pointer is then. The window follows it step by step.
+        check(
+            f"the main window's thread after a press on {what}",
+            poll(lambda: scene.inspector.move_loop("Form1"), 10, want="moving"),
+            "moving",
+        )
+        for step in range(1, 6):
+            # Every distance is a multiple of 5, so every step is a whole number of pixels.
+            step_x, step_y = dx * step // 5, dy * step // 5
+            driver.move(start_x + step_x, start_y + step_y)
+            want = (from_x + step_x, from_y + step_y)
             check(
-                f"the main window's thread after a press on {what}",
-                poll_for(lambda: scene.inspector.move_loop("Form1"), "moving", 10),
-                "moving",
+                f"the window, dragged from {what} by step {step} of 5 on the way to ({dx}, {dy})",
+                poll(lambda: place(scene), 5, want=want),
+                want,
             )
-            for step in range(1, 6):
-                # Every distance is a multiple of 5, so every step is a whole number of pixels.
-                step_x, step_y = dx * step // 5, dy * step // 5
-                driver.move(start_x + step_x, start_y + step_y)
-                want = (from_x + step_x, from_y + step_y)
-                check(
-                    f"the window, dragged from {what} by step {step} of 5 on the way to ({dx}, {dy})",
-                    poll_for(lambda: place(scene), want, 5),
-                    want,
-                )
-        finally:
-            driver.release(1)
-        check(
-            "the main window's thread after the button came up",
-            poll_for(lambda: scene.inspector.move_loop("Form1"), "still", 5),
-            "still",
-        )
-        # Released: the pointer goes on without it.
-        driver.move(start_x + dx + 40, start_y + dy + 30)
-        check(
-            f"the window once the drag from {what} is over and the pointer went on",
-            place(scene),
-            (from_x + dx, from_y + dy),
-        )
-        check(
-            f"the X window after the drag from {what}",
-            driver.geometry("Form1"),
-            (from_x + dx, from_y + dy, layout.width, layout.height),
-        )
+    finally:
+        driver.release(1)
+    check(
+        "the main window's thread after the button came up",
+        poll(lambda: scene.inspector.move_loop("Form1"), 5, want="still"),
+        "still",
+    )
+    # Released: the pointer goes on without it.
+    driver.move(start_x + dx + 40, start_y + dy + 30)
+    check(
+        f"the window once the drag from {what} is over and the pointer went on",
+        place(scene),
+        (from_x + dx, from_y + dy),
+    )
+    check(
+        f"the X window after the drag from {what}",
+        driver.geometry("Form1"),
+        (from_x + dx, from_y + dy, layout.width, layout.height),
+    )
 
 
-def test_still_working_after_the_drags(scene):
-    """A copy where the window was left gives the colour picked before the drags."""
+@pytest.mark.parametrize("where, dx, dy, what", DRAGS, ids=[row[0] for row in DRAGS])
+def test_drag(scene, where, dx, dy, what):
     with scene.checks() as check:
-        copies_give(scene, check, "after the drags", after_pick(["copy_html"]))
+        drag(scene, check, where, dx, dy, what)
+
+
+def test_still_working_after_a_drag(scene):
+    """A pick, a drag, and a copy where the window was left gives the colour picked before it."""
+    picked = (300, 500)
+    with scene.checks() as check:
+        scene.open_picker()
+        if not scene.pick(check, *picked, 1, scene.snapshot):
+            return
+        drag(scene, check, "move", 45, 35, 'the "Déplacement" button')
+        colour = oracles.pattern_colour(*picked)
+        copies_give(
+            scene,
+            check,
+            f"after a pick on {picked} and a drag",
+            [("copy_html", oracles.expected_copy("copy_html", colour))],
+        )
 
 
 # --- Help -------------------------------------------------------------------------------------------
 
 
 def browsers(scene):
-    """How many times the browser's stand-in was started, "none" before its record exists."""
-    return scene.record.read_bytes().count(b"\n") if scene.record.exists() else "none"
+    """How many times the browser's stand-in was started."""
+    return len(scene.launches(scene.record))
 
 
 def paragraphs(text):
@@ -180,20 +199,29 @@ def paragraphs(text):
 
 
 def test_help(scene):
+    before = browsers(scene)
     box, ok = scene.open_help_box(10)
     help_text = next((r.text for r in box if r.depth == 1 and r.cls == "Static" and r.text), "")
     with scene.checks() as check:
         check("the help box's class", box[0].cls, "#32770")
         check("the help text's first line", help_text[: len(HELP_FIRST_LINE)], HELP_FIRST_LINE)
         check("paragraphs in the help text", paragraphs(help_text), 5)
-        check("browsers started while the help box is open", browsers(scene), "none")
+        check(
+            f"browsers started over {WATCH_SECONDS} s with the help box open",
+            stays(lambda: browsers(scene), before, WATCH_SECONDS),
+            before,
+        )
         scene.driver.click_at(*ok.centre)
-        check("the help box after OK", poll_for(lambda: scene.window_state("Tintorel"), "hidden", 10), "hidden")
-        check("browsers started once the help box is closed", poll_for(lambda: browsers(scene), 1, 20), 1)
-        given = scene.record.read_text(encoding="utf-8") if scene.record.exists() else ""
+        check("the help box after OK", poll(lambda: scene.window_state("Tintorel"), 10, want="hidden"), "hidden")
+        check(
+            "browsers started once the help box is closed",
+            poll(lambda: browsers(scene), 20, want=before + 1),
+            before + 1,
+        )
+        given = scene.launches(scene.record)[before:]
         check(
             "what the browser was given: the help page in the starting directory, quoted",
-            given.removesuffix("\n"),
+            given[0].decode("utf-8") if given else None,
             f'"{scene.start_dir_windows}\\Tintorel.html"',
         )
         # No failure box, and nothing else of the program's opened.
@@ -201,8 +229,7 @@ def test_help(scene):
 
 
 def test_quit(scene):
-    scene.click_button("quit")
-    status = scene.tintorel.wait(20)
+    status = scene.quit()
     with scene.checks() as check:
-        check('Tintorel\'s exit status after "Quitter"', "still running after 20 s" if status is None else status, 0)
+        check('Tintorel\'s exit status after "Quitter"', status, 0)
         check('the visible windows after "Quitter"', scene.visible_windows(), ["TestPattern"])

@@ -9,6 +9,7 @@ Wine shows one monitor at one scale and takes it from the registry when a progra
 scale is a new start of the program; the change of scale of a running window is checked in process
 (tests/ui/display_scale_test.cpp)."""
 
+import dataclasses
 import os
 
 import pytest
@@ -16,7 +17,7 @@ import pytest
 from harness import oracles
 from harness.explain import during
 from harness.layout import BUTTONS, READOUTS, length, read_layout
-from harness.scene import poll_for, wait_until
+from harness.polling import poll
 
 WHITE, LIME, PANEL = (255, 255, 255), (0, 255, 0), (82, 104, 118)
 # A white square in the top-right corner of the desktop, clear of the main window at every scale:
@@ -34,21 +35,18 @@ def set_dpi(scene, dpi):
     for every program started from now on; checked as a program sees it."""
     if not scene.session.registry_add(r"HKCU\Control Panel\Desktop", "LogPixels", dpi, "REG_DWORD"):
         scene.fail(f"the registry value LogPixels: got it not set to {dpi}, want it set")
-    status, output = scene.session.run(["wine", str(scene.paths.exe("display_info"))])
-    scene.expect("display_info.exe's exit status", status, 0)
-    lines = {line.split("\t")[0]: line.split("\t")[1:] for line in output.splitlines()}
-    reported = tuple(lines.get("system-dpi", [])[:1] + lines.get("logpixels", [])[:2])
+    lines = scene.display_info()
+    reported = tuple(lines.get("system-dpi", [[]])[0][:1] + lines.get("logpixels", [[]])[0][:2])
     # Nothing below could mean anything at another scale.
     scene.expect("the DPI Wine reports: system, then the screen's LOGPIXELSX and LOGPIXELSY", reported, (str(dpi),) * 3)
 
 
 @pytest.fixture(scope="module")
-def scene(make_scene):
-    scene = make_scene()
-    scene.start_pattern()
+def scene(pattern_scene):
+    scene = pattern_scene
     block = scene.wine("colour_block", [str(BLOCK_LEFT), str(BLOCK_TOP), str(BLOCK_SIZE), str(BLOCK_SIZE), "FFFFFF"])
     middle = (BLOCK_LEFT + BLOCK_SIZE // 2, BLOCK_TOP + BLOCK_SIZE // 2)
-    if poll_for(lambda: scene.driver.screen((*middle, 1, 1)).pixel(*middle), WHITE, 30) != WHITE:
+    if poll(lambda: scene.driver.screen((*middle, 1, 1)).pixel(*middle), 30, want=WHITE) != WHITE:
         scene.fail(f"the white square on the desktop: got none at {middle} in 30 s ({block.fate()}), want it shown")
     # The desktop the program's snapshot holds.
     scene.desktop = oracles.pattern_image(scene.width, scene.height)
@@ -62,8 +60,7 @@ def program_ended(scene):
     """Each scale starts the program afresh: a scale that failed half-way leaves it running."""
     yield
     if scene.tintorel is not None and scene.tintorel.running():
-        scene.tintorel.stop()
-        wait_until(lambda: not scene.driver.shown("Form1"), 10)
+        scene.stop_program(scene.tintorel, "Form1")
 
 
 # --- What a text measures -------------------------------------------------------------------------
@@ -74,20 +71,14 @@ def text_areas(layout):
     the header over the swatch, the labels of two columns, the literals' name (below the bevel of
     PC2 above it) and the "0" of each readout, inside its bevel."""
 
-    def whole(name):
-        place = layout.rect(name)
-        return (place.x, place.y, place.width, place.height)
-
     def inside(name):
         place = layout.rect(name)
         return (place.x + 1, place.y + 1, place.width - 2, place.height - 2)
 
-    return [
-        ("header", (5, 0, 88, 14), LIME),
-        ("red-green-blue-labels", whole("Label2"), WHITE),
-        ("hexa-html-deci-labels", whole("Label4"), WHITE),
-        ("literals-name", (291, 59, 81, 13), WHITE),
-    ] + [(name, inside(name), WHITE) for name in READOUTS]
+    texts = [("header", LIME), ("rgb_labels", WHITE), ("hexa_labels", WHITE), ("literals_name", WHITE)]
+    return [(name, dataclasses.astuple(layout.text_area(name)), colour) for name, colour in texts] + [
+        (name, inside(name), WHITE) for name in READOUTS
+    ]
 
 
 def text_sizes(screen, left, top, dpi, areas):
@@ -103,8 +94,33 @@ def text_sizes(screen, left, top, dpi, areas):
     return sizes
 
 
-def descendants(tree):
-    return [(record.depth, record.cls) for record in tree[1:]]
+def windows_measured(tree):
+    """The main window and every window in it as the system reports them: depth, class, and place
+    relative to the main window and size."""
+    left, top = tree[0].left, tree[0].top
+    return [(r.depth, r.cls, r.left - left, r.top - top, r.width, r.height) for r in tree]
+
+
+def scaled_from_96(window_96, window, ratio):
+    """What differs between a window measured at 96 dpi and the same window at `ratio` times the
+    scale, each length against its 96 dpi measure times the ratio, rounded either way. This knows
+    nothing of how the program rounds: a length may be off by less than one pixel from the exact
+    product, except two that are not one length scaled. The toolbar's width is a row of buttons,
+    each scaled on its own, so it may be off by one pixel a button; an edit's height is a line of
+    its font and its frame, which is not scaled as a length is, so it is left out. Empty if none."""
+    depth, cls = window_96[:2]
+    if window[:2] != (depth, cls):
+        return [f"{window[:2]} in the place of {window_96[:2]}"]
+    wrong = []
+    for name, before, after in zip(("left", "top", "width", "height"), window_96[2:], window[2:]):
+        if cls.lower() == "edit" and name == "height":
+            continue
+        tolerance = 1
+        if cls == "ToolbarWindow32" and name == "width":
+            tolerance = len(BUTTONS)
+        if abs(after - before * ratio) > tolerance:
+            wrong.append(f"{cls} at depth {depth}: {name} {after}, want {before} x {ratio} ± {tolerance}")
+    return wrong
 
 
 def look_at_96(scene):
@@ -118,7 +134,7 @@ def look_at_96(scene):
         scene.driver.move(1, 1)
         screen, _ = scene.settled_screen((tree[0].left, tree[0].top, layout.width, layout.height))
         sizes = text_sizes(screen, tree[0].left, tree[0].top, 96, text_areas(layout))
-        scene.at_96 = (descendants(tree), sizes)
+        scene.at_96 = (windows_measured(tree), sizes)
         scene.stop_program(scene.tintorel, "Form1")
     return scene.at_96
 
@@ -197,16 +213,20 @@ def check_images(scene, check, layout, screen, left, top, percent, what):
         )
 
 
-def check_texts_scaled(scene, check, tree, screen, left, top):
-    """Every window as at 96 dpi, and each text one and a half times as tall and as wide. Glyphs are
-    hinted at each size, so a length may be off by two pixels or 15 %; an unscaled font stays as it
-    was."""
-    classes_96, sizes_96 = look_at_96(scene)
+def check_scaled_from_96(scene, check, tree, screen, left, top):
+    """Every window one and a half times its place and size as measured at 96 dpi, and each text one
+    and a half times as tall and as wide. Glyphs are hinted at each size, so a text's length may be
+    off by two pixels or 15 %; an unscaled font stays as it was."""
+    windows_96, sizes_96 = look_at_96(scene)
+    windows = windows_measured(tree)
     check(
-        f"the main window's descendant windows at {MEASURED_DPI} dpi, depth and class, as at 96 dpi",
-        descendants(tree),
-        classes_96,
+        f"the main window and the windows in it at {MEASURED_DPI} dpi, how many, as at 96 dpi",
+        len(windows),
+        len(windows_96),
     )
+    ratio = MEASURED_DPI / 96
+    wrong = [fault for before, after in zip(windows_96, windows) for fault in scaled_from_96(before, after, ratio)]
+    check(f"the windows at {MEASURED_DPI} dpi not {ratio} times their place and size at 96 dpi", wrong, [])
     sizes = text_sizes(screen, left, top, MEASURED_DPI, text_areas(read_layout(scene.paths.root, 96)))
     for name, (width, height) in sizes_96.items():
         check(f"the {name} text's width at 96 dpi", width, 0, ">")
@@ -224,13 +244,6 @@ def check_texts_scaled(scene, check, tree, screen, left, top):
             )
 
 
-def picker_record(record):
-    """The picker's top-level window as the system sees it: depth, class, title, rectangle, client
-    size, visibility; None if there is none."""
-    fields = ("depth", "cls", "text", "left", "top", "width", "height", "client_width", "client_height", "visible")
-    return tuple(getattr(record, field) for field in fields) if record else None
-
-
 def pick_twice(scene, check, layout, x, y, button, what):
     """Two picks: one on the pattern, whose colour tells the exact pixel, one on the white square,
     whose readouts are the widest. Each first checks that the screen shows the snapshot pixel for
@@ -238,10 +251,9 @@ def pick_twice(scene, check, layout, x, y, button, what):
     for index, (px, py, pbutton) in enumerate(((x, y, button), (*WHITE_PICK, 1))):
         scene.open_picker(layout)
         if index == 0:
-            picker = (scene.inspector.tree("Form2") or [None])[0]
             check(
                 f"the picker {what}: depth, class, title, rectangle, client size, visibility",
-                picker_record(picker),
+                scene.picker_window(),
                 (0, "TForm2", "Form2", 0, 0, scene.width, scene.height, scene.width, scene.height, True),
             )
         colour = tuple(int(c) for c in scene.desktop[py, px])
@@ -252,7 +264,7 @@ def pick_twice(scene, check, layout, x, y, button, what):
                 oracles.expected_readouts(colour),
             )
         elif scene.picker_shown():
-            scene.close_picker()
+            scene.close_picker(check, f"the picker {what} after Escape")
 
 
 def check_readouts_whole(scene, check, layout, screen, left, top, what):
@@ -311,9 +323,9 @@ def test_at_scale(scene, dpi, percent, x, y, button):
                 screen.save(scene.paths.root / "docs" / f"main-window-{dpi}dpi.png", region)
             check_images(scene, check, layout, screen, left, top, percent, what)
             if dpi == 96 and scene.at_96 is None:
-                scene.at_96 = (descendants(tree), text_sizes(screen, left, top, 96, text_areas(layout)))
+                scene.at_96 = (windows_measured(tree), text_sizes(screen, left, top, 96, text_areas(layout)))
             if dpi == MEASURED_DPI:
-                check_texts_scaled(scene, check, tree, screen, left, top)
+                check_scaled_from_96(scene, check, tree, screen, left, top)
 
             pick_twice(scene, check, layout, x, y, button, what)
             scene.driver.move(1, 1)

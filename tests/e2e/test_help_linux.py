@@ -9,9 +9,12 @@ import urllib.parse
 
 import pytest
 
-from harness.scene import poll_for, wait_until
+from harness.polling import poll, stays
 
 WEB_SITE = "https://www.tintorel.fr/"
+# How long the scenario watches that nothing reaches xdg-open while the help box is open, and after
+# the program has ended.
+WATCH_SECONDS = 3
 # What bash sets for itself, whatever the function it ran did.
 SHELL_OWN = {"SHLVL", "_", "PWD", "OLDPWD"}
 
@@ -51,19 +54,16 @@ def scene(make_scene):
     return scene
 
 
-def recorded_lines(scene):
-    return scene.record.read_bytes().count(b"\n") if scene.record.exists() else 0
+def starts(scene):
+    return len(scene.launches(scene.record))
 
 
-def recorded_line(scene, number):
-    """Line `number` (from 1) handed to xdg-open, as it was handed; empty if there is none."""
-    lines = scene.record.read_bytes().split(b"\n") if scene.record.exists() else []
-    return lines[number - 1] if number <= len(lines) else b""
-
-
-def decoded_line(scene, number):
-    """The page address as xdg-open got it, with its %XX escapes undone."""
-    return urllib.parse.unquote_to_bytes(recorded_line(scene, number)).decode("utf-8", "replace")
+def new_start(scene, before):
+    """What xdg-open was handed at its first start after `before` starts, within 30 s; None if it was
+    not started again, and the number of starts then."""
+    poll(lambda: starts(scene) > before, 30)
+    lines = scene.launches(scene.record)
+    return (lines[before] if len(lines) > before else None), len(lines)
 
 
 def same_as_help_page(scene, page):
@@ -75,19 +75,28 @@ def same_as_help_page(scene, page):
 
 
 def test_help(scene):
+    before = starts(scene)
     box, ok = scene.open_help_box(20)
     with scene.checks() as check:
-        check("addresses handed to xdg-open while the help box is open", recorded_lines(scene), 0)
+        check(
+            f"starts of xdg-open over {WATCH_SECONDS} s with the help box open",
+            stays(lambda: starts(scene), before, WATCH_SECONDS),
+            before,
+        )
         scene.driver.click_at(*ok.centre)
         check(
             "the help box after a click on its OK",
-            poll_for(lambda: scene.window_state("Tintorel"), "hidden", 10),
+            poll(lambda: scene.window_state("Tintorel"), 10, want="hidden"),
             "hidden",
         )
-        wait_until(lambda: recorded_lines(scene) >= 1, 30)
-        check("xdg-open starts within 30 s of closing the help box", recorded_lines(scene), 1)
-        page = decoded_line(scene, 1)
-        check("the help page handed to xdg-open", page, f"file://{scene.install_dir}/Tintorel.html")
+        handed, count = new_start(scene, before)
+        check("starts of xdg-open within 30 s of closing the help box", count, before + 1)
+        page = urllib.parse.unquote_to_bytes(handed or b"").decode("utf-8", "replace")
+        check(
+            "the help page handed to xdg-open, its %XX escapes undone",
+            page,
+            f"file://{scene.install_dir}/Tintorel.html",
+        )
         check(
             "the file xdg-open was given, compared with resources/Tintorel.html",
             same_as_help_page(scene, page.removeprefix("file://")),
@@ -98,21 +107,22 @@ def test_help(scene):
 
 
 def test_web_site(scene):
+    before = starts(scene)
     scene.click_button("web_site")
-    wait_until(lambda: recorded_lines(scene) >= 2, 30)
+    handed, count = new_start(scene, before)
     with scene.checks() as check:
-        check("xdg-open starts, the help's and then within 30 s the web site's", recorded_lines(scene), 2)
-        check(
-            'the address handed to xdg-open by "Site Internet"',
-            recorded_line(scene, 2).decode("utf-8", "replace"),
-            WEB_SITE,
-        )
+        check('starts of xdg-open within 30 s of a click on "Site Internet"', count, before + 1)
+        check('the address handed to xdg-open by "Site Internet"', (handed or b"").decode("utf-8", "replace"), WEB_SITE)
         check('the visible windows after "Site Internet"', scene.visible_windows(), ["Form1"])
 
 
 def test_quit(scene):
-    scene.click_button("quit")
-    status = scene.tintorel.wait(20)
+    before = starts(scene)
+    status = scene.quit()
     with scene.checks() as check:
-        check('Tintorel\'s exit status after "Quitter"', "still running after 20 s" if status is None else status, 0)
-        check("xdg-open starts in all, once the program has ended", recorded_lines(scene), 2)
+        check('Tintorel\'s exit status after "Quitter"', status, 0)
+        check(
+            f"starts of xdg-open over {WATCH_SECONDS} s once the program has ended",
+            stays(lambda: starts(scene), before, WATCH_SECONDS),
+            before,
+        )

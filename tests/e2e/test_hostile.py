@@ -19,7 +19,7 @@ import pytest
 
 from harness import oracles
 from harness.layout import BUTTONS
-from harness.scene import poll_for, wait_until
+from harness.polling import poll
 
 # Every seed that ever failed, with what it showed, then a few more. A seed that fails goes here
 # together with its fix.
@@ -55,10 +55,8 @@ def pytest_generate_tests(metafunc):
 
 
 @pytest.fixture(scope="module")
-def scene(make_scene):
-    scene = make_scene()
-    scene.start_pattern()
-    return scene
+def scene(pattern_scene):
+    return pattern_scene
 
 
 class Storm:
@@ -111,7 +109,7 @@ class Storm:
         if not self.menu_may_be_open:
             return
         self.driver.key("Escape")
-        self.check("the menus shown after Escape", poll_for(self.visible_menus, 0, 2), 0)
+        self.check("the menus shown after Escape", poll(self.visible_menus, 2, want=0), 0)
         self.menu_may_be_open = False
 
     def expect_only_known_windows(self):
@@ -204,12 +202,12 @@ class Storm:
         does: before, a drop would be a click on the desktop behind, which would come in front."""
         self.click_main_window_at(x, y, button)
         if button == 1:
-            place = poll_for(self.scene.main_place, (self.main_left, self.main_top), 2)
+            place = poll(self.scene.main_place, 2, want=(self.main_left, self.main_top))
             self.check(
                 f"the main window after a left click on a handle at ({x}, {y})", place, (self.main_left, self.main_top)
             )
             return
-        moving = poll_for(lambda: self.scene.inspector.move_loop("Form1"), "moving", 5)
+        moving = poll(lambda: self.scene.inspector.move_loop("Form1"), 5, want="moving")
         if not self.check(
             f"the main window's thread after a click with button {button} on a handle at ({x}, {y})", moving, "moving"
         ):
@@ -227,9 +225,9 @@ class Storm:
             self.driver.key("Escape")
             aimed = (self.main_left, self.main_top)
         self.alive()
-        still = poll_for(lambda: self.scene.inspector.move_loop("Form1"), "still", 5)
+        still = poll(lambda: self.scene.inspector.move_loop("Form1"), 5, want="still")
         self.check("the main window's thread after the drop", still, "still")
-        placement = poll_for(self.main_window_placement, "whole on the screen", 2)
+        placement = poll(self.main_window_placement, 2, want="whole on the screen")
         self.check(
             f"the main window, dragged with button {button} and last aimed at {aimed}", placement, "whole on the screen"
         )
@@ -237,7 +235,7 @@ class Storm:
     def open_picker(self, x, y):
         """A left click on "Chercher" at that window-relative point opens the picker."""
         self.click_main_window_at(x, y, 1)
-        state = poll_for(self.scene.picker_state, "shown", 5)
+        state = poll(self.scene.picker_state, 5, want="shown")
         self.picker_open = self.check('the picker after a left click on "Chercher"', state, "shown")
 
     def click_main_window(self):
@@ -284,7 +282,7 @@ class Storm:
         shown = self.scene.readouts()
         self.check("the readouts, the picker closed all along", shown, self.readouts)
         self.readouts = shown
-        self.check("the window with the keyboard", poll_for(self.scene.foreground_title, "Form1", 2), "Form1")
+        self.check("the window with the keyboard", poll(self.scene.foreground_title, 2, want="Form1"), "Form1")
 
     # --- A round in the picker -------------------------------------------------------------------
 
@@ -299,7 +297,7 @@ class Storm:
                 self.driver.move(x - 8, y)
                 self.driver.key("End")
             self.alive()
-            if poll_for(self.driver.pointer, (x, y), 1, 0.01) == (x, y):
+            if poll(self.driver.pointer, 1, want=(x, y), interval=0.01) == (x, y):
                 return True
         return False
 
@@ -333,12 +331,7 @@ class Storm:
             self.driver.release(button)
             expected = oracles.expected_readouts(oracles.pattern_colour(x, y))
         self.alive()
-        if not self.check(
-            "the picker at the end of the round", poll_for(self.scene.picker_state, "hidden", 5), "hidden"
-        ):
-            self.driver.key("Escape")
-            if not wait_until(lambda: not self.scene.picker_shown(), 5):
-                self.scene.fail("the picker does not close any more: got it still shown")
+        self.scene.close_picker(self.check, "the picker at the end of the round", key=None)
         self.picker_open = False
         shown = self.scene.readouts()
         self.check("the readouts", shown, expected)
@@ -366,10 +359,7 @@ class Storm:
         self.scene.context = f"seed {self.seed}, after {rounds} rounds"
         print(f"hostile: seed {self.seed}, {rounds} rounds, {picker_rounds} in the picker, {picks} of them picks")
         if self.picker_open:
-            self.driver.key("Escape")
-            self.check(
-                "the picker after Escape, after the storm", poll_for(self.scene.picker_state, "hidden", 5), "hidden"
-            )
+            self.scene.close_picker(self.check, "the picker after Escape, after the storm")
         self.after_the_storm()
 
     def after_the_storm(self):
@@ -378,14 +368,14 @@ class Storm:
         self.check("the main window's readouts after the storm", self.scene.readouts(), self.readouts)
         self.close_menus()
         self.driver.click_at(*self.scene.button_centre("find"))
-        if not wait_until(self.scene.picker_shown, 5):
+        if not poll(self.scene.picker_shown, 5):
             self.scene.fail('the picker after the storm: got none shown after a click on "Chercher", want it shown')
         self.settle_pointer(333, 222)
         self.check("the pointer, moved by a key in the picker after the storm", self.driver.pointer(), (333, 222))
         self.driver.click(1)
         self.check(
             "the picker after a click on the lens after the storm",
-            poll_for(self.scene.picker_state, "hidden", 5),
+            poll(self.scene.picker_state, 5, want="hidden"),
             "hidden",
         )
         want = oracles.expected_readouts(oracles.pattern_colour(333, 222))
@@ -397,8 +387,14 @@ class Storm:
 @pytest.mark.deadline(240)
 def test_storm(scene, seed, request):
     rounds = request.config.getoption("hostile_rounds") or ROUNDS
-    if scene.tintorel is not None:
-        scene.stop_program(scene.tintorel, "Form1")
-    scene.start_tintorel()
-    with scene.checks() as check:
-        Storm(scene, seed, check).run(rounds)
+    # Each seed's failures say that seed, also those of its start, and leave no label to the next.
+    before = scene.context
+    scene.context = f"seed {seed}, before its first round"
+    try:
+        if scene.tintorel is not None:
+            scene.stop_program(scene.tintorel, "Form1")
+        scene.start_tintorel()
+        with scene.checks() as check:
+            Storm(scene, seed, check).run(rounds)
+    finally:
+        scene.context = before

@@ -6,14 +6,12 @@ import numpy
 import pytest
 
 from harness import oracles
-from harness.scene import poll_for, wait_until
+from harness.polling import poll
 
 
 @pytest.fixture(scope="module")
-def scene(make_scene):
-    scene = make_scene()
-    scene.start_pattern()
-    return scene
+def scene(pattern_scene):
+    return pattern_scene
 
 
 def screen_differences(screen, want):
@@ -95,7 +93,7 @@ def test_a_flat_desktop_over_the_pattern_then_the_pattern_again(scene):
         check_screen(scene, check, "the flat desktop", oracles.solid_image(width, height, flat_colour("123456")))
         scene.stop_program(flat)
         corners = (oracles.pattern_colour(0, 0), oracles.pattern_colour(width - 1, height - 1))
-        check("the corners once the flat desktop has gone", poll_for(scene.screen_corners, corners, 20), corners)
+        check("the corners once the flat desktop has gone", poll(scene.screen_corners, 20, want=corners), corners)
         check_screen(scene, check, "the whole test pattern, uncovered", pattern)
         # The same window turned flat where it stands, as the picker scenario changes the desktop.
         scene.repaint_pattern("654321")
@@ -129,14 +127,14 @@ def test_texts_and_the_clipboard_both_ways(scene):
         "xclip", ["xclip", "-quiet", "-selection", "clipboard", "-i", str(scene.work / "clip-in.txt")]
     )
     with scene.checks() as check:
-        check("the X clipboard as inspect.exe reads it", poll_for(inspector.clipboard, TEXT, 10), TEXT)
+        check("the X clipboard as inspect.exe reads it", poll(inspector.clipboard, 10, want=TEXT), TEXT)
         # Into a real Wine edit, whose text inspect.exe must read back, and from Wine back to X.
         notepad = session.spawn("notepad", ["wine", "notepad"])
-        title = wait_until(lambda: notepad_title(scene), 30)
+        title = poll(lambda: notepad_title(scene), 30)
         if not title:
             scene.fail(f"notepad's window: got none in 30 s ({notepad.fate()}), want it shown")
         check(
-            "the window with the keyboard, as inspect.exe names it", poll_for(scene.foreground_title, title, 10), title
+            "the window with the keyboard, as inspect.exe names it", poll(scene.foreground_title, 10, want=title), title
         )
         tree = inspector.tree(title)
         if not tree:
@@ -164,10 +162,10 @@ def test_texts_and_the_clipboard_both_ways(scene):
 
         driver.click_at(*edit.centre)
         driver.key("ctrl+v")
-        check("the pasted text, as inspect.exe reads it from notepad's edit", poll_for(edit_text, TEXT, 10), TEXT)
+        check("the pasted text, as inspect.exe reads it from notepad's edit", poll(edit_text, 10, want=TEXT), TEXT)
         scene.stop_program(xclip)
         driver.type_text(TYPED)
-        check("the text with what was typed after it", poll_for(edit_text, TEXT + TYPED, 10), TEXT + TYPED)
+        check("the text with what was typed after it", poll(edit_text, 10, want=TEXT + TYPED), TEXT + TYPED)
         driver.keys("ctrl+a", "ctrl+c")
-        check("text copied in Wine, as X reads it", poll_for(driver.clipboard, TEXT + TYPED, 10), TEXT + TYPED)
+        check("text copied in Wine, as X reads it", poll(driver.clipboard, 10, want=TEXT + TYPED), TEXT + TYPED)
         check("text copied in Wine, as inspect.exe reads it", inspector.clipboard(), TEXT + TYPED)

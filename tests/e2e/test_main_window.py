@@ -2,6 +2,7 @@
 centred on the screen, a white swatch, every readout at "0" in its sunken panel, the header in lime
 and the nine toolbar images, and nothing else on screen."""
 
+import dataclasses
 import os
 
 import pytest
@@ -121,15 +122,16 @@ def test_what_a_person_sees(scene):
                 count(r.x + 1, r.y + 1, r.width - 16, r.height - 2, WHITE),
                 0,
             )
-        for x, y, w, h, colour, what in (
-            (5, 0, 88, 14, LIME, "header text over the swatch"),
-            (99, 20, 47, 45, WHITE, "labels of the red-green-blue column"),
-            (183, 20, 42, 45, WHITE, "labels of the Hexa-Html-Déci column"),
-            (291, 59, 81, 13, WHITE, "name of the literal notations"),
-            (295, 13, 30, 11, WHITE, "horizontal coordinate"),
-            (337, 13, 30, 11, WHITE, "vertical coordinate"),
-            (175, 92, 119, 7, named["window_text"], "credit line below the toolbar"),
+        for area, colour, what in (
+            ("header", LIME, "header text over the swatch"),
+            ("rgb_labels", WHITE, "labels of the red-green-blue column"),
+            ("hexa_labels", WHITE, "labels of the Hexa-Html-Déci column"),
+            ("literals_name", WHITE, "name of the literal notations"),
+            ("x", WHITE, "horizontal coordinate"),
+            ("y", WHITE, "vertical coordinate"),
+            ("credit", named["window_text"], "credit line below the toolbar"),
         ):
+            x, y, w, h = dataclasses.astuple(layout.text_area(area))
             check(f"{what}: its pixels at ({x}, {y}) {w} x {h}", count(x, y, w, h, colour), 0, ">")
         toolbar_top = layout.rect("ToolBar1").y
         check("lime pixels below the header, above the toolbar", count(0, 15, layout.width, toolbar_top - 15, LIME), 0)

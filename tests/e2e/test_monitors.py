@@ -14,23 +14,12 @@ once clients have drawn on it; by then the scenario is over."""
 import pytest
 
 from harness import oracles
-from harness.scene import poll_for, wait_until
+from harness.polling import poll
 
 PRIMARY = (1024, 768)
 SECOND = (1280, 800)
 SECOND_ONLY = "C0FFEE"
 SECOND_ONLY_COLOUR = (192, 255, 238)
-
-
-def display_info(scene):
-    """What display_info.exe says, as {name: [values of each line so named]}."""
-    status, output = scene.session.run(["wine", str(scene.paths.exe("display_info"))])
-    scene.expect("display_info.exe's exit status", status, 0)
-    lines = {}
-    for line in output.splitlines():
-        name, *values = line.split("\t")
-        lines.setdefault(name, []).append(values)
-    return lines
 
 
 def desktop_image():
@@ -44,7 +33,7 @@ def desktop_image():
 @pytest.fixture(scope="module")
 def scene(make_scene):
     scene = make_scene(*PRIMARY, ["+xinerama", "-extension", "RANDR", "-screen", "1", "{}x{}x24".format(*SECOND)])
-    shown = display_info(scene)
+    shown = scene.display_info()
     width, height = PRIMARY
     with scene.checks() as check:
         # Nothing below could mean anything unless Wine sees the two monitors this scenario is about.
@@ -61,42 +50,23 @@ def scene(make_scene):
     return scene
 
 
-def desktop_shows(scene):
+def second_monitor_shows(scene):
     width, height = PRIMARY
     screen = scene.driver.screen()
     return (
-        screen.pixel(0, 0) == oracles.pattern_colour(0, 0)
-        and screen.pixel(width - 1, height - 1) == oracles.pattern_colour(width - 1, height - 1)
-        and screen.pixel(width, 0) == SECOND_ONLY_COLOUR
+        screen.pixel(width, 0) == SECOND_ONLY_COLOUR
         and screen.pixel(0, height) == SECOND_ONLY_COLOUR
         and screen.pixel(SECOND[0] - 1, SECOND[1] - 1) == SECOND_ONLY_COLOUR
     )
 
 
-def picker_record(record):
-    """The picker's top-level window as the system sees it: depth, class, title, rectangle, client
-    size, visibility; None if there is none."""
-    fields = ("depth", "cls", "text", "left", "top", "width", "height", "client_width", "client_height", "visible")
-    return tuple(getattr(record, field) for field in fields) if record else None
-
-
-def expect_picker_hidden(scene, check, what):
-    """A check that the picker goes; Escape closes it if it stays, so the next steps can go on."""
-    if check(what, poll_for(scene.picker_state, "hidden", 10), "hidden"):
-        return True
-    scene.driver.key("Escape")
-    poll_for(scene.picker_state, "hidden", 10)
-    return False
-
-
 def test_the_picker_works_on_the_primary_monitor_only(scene):
     width, height = PRIMARY
-    pattern = scene.wine("test_pattern", [])
     scene.wine("colour_block", [str(width), "0", str(SECOND[0] - width), str(SECOND[1]), SECOND_ONLY])
     scene.wine("colour_block", ["0", str(height), str(width), str(SECOND[1] - height), SECOND_ONLY])
-    scene.wait_window(pattern, "TestPattern", 30)
-    if not wait_until(lambda: desktop_shows(scene), 30):
-        scene.fail("the desktop: got the pattern and the second monitor's colour not both shown in 30 s, want both")
+    scene.start_pattern(size=PRIMARY)
+    if not poll(lambda: second_monitor_shows(scene), 30):
+        scene.fail("the desktop: got the second monitor's own colour not shown in 30 s beside the pattern, want it")
     scene.start_tintorel()
     layout = scene.layout
     with scene.checks() as check:
@@ -105,10 +75,9 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
         check("the main window's top, centred on the primary screen", top, (height - layout.height) // 2, "±1")
 
         scene.open_picker()
-        picker = (scene.inspector.tree("Form2") or [None])[0]
         check(
             "the picker: depth, class, title, rectangle, client size, visibility",
-            picker_record(picker),
+            scene.picker_window(),
             (0, "TForm2", "Form2", 0, 0, width, height, width, height, True),
         )
         check("the picker's X window: place and size", scene.driver.geometry("Form2"), (0, 0, width, height))
@@ -118,7 +87,7 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
         want = desktop_image()
         want[:height, :width] = oracles.picker_screen(oracles.pattern_image(width, height), 500, 300)
         scene.driver.move(500, 300)
-        got = poll_for(lambda: oracles.differences(scene.driver.screen().pixels, want), [], 10, 0.05)
+        got = poll(lambda: oracles.differences(scene.driver.screen().pixels, want), 10, want=[], interval=0.05)
         check("the screen with the picker open and the lens on (500, 300), what differs", got, [])
         scene.close_picker()
 
@@ -127,7 +96,7 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
             scene.open_picker()
             scene.driver.move(x, y)
             scene.driver.click(button)
-            if expect_picker_hidden(scene, check, f"the picker after a click on the lens at ({x}, {y})"):
+            if scene.close_picker(check, f"the picker after a click on the lens at ({x}, {y})", key=None):
                 check(
                     f"the readouts after a pick on ({x}, {y}) of the primary screen",
                     scene.readouts(),
@@ -142,10 +111,10 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
         scene.driver.press(1)
         scene.driver.move(1000, 400)
         scene.driver.warp(1150, 400)
-        if poll_for(scene.driver.pointer, (1150, 400), 5) != (1150, 400):
+        if poll(scene.driver.pointer, 5, want=(1150, 400)) != (1150, 400):
             scene.fail(f"the pointer: got {scene.driver.pointer()}, want (1150, 400) after a move there")
         scene.driver.release(1)
         what = "after a drag released at (1150, 400), on the second monitor only"
-        if expect_picker_hidden(scene, check, f"the picker {what}"):
+        if scene.close_picker(check, f"the picker {what}", key=None):
             check(f"the readouts {what}", scene.readouts(), oracles.expected_readouts((0, 0, 0)))
         check("Tintorel", scene.tintorel.fate(), "its process still running")

@@ -11,14 +11,12 @@ from PIL import Image
 import pytest
 
 from harness import oracles
-from harness.scene import poll_for
+from harness.polling import poll
 
 
 @pytest.fixture(scope="module")
-def scene(make_scene):
-    scene = make_scene()
-    scene.start_pattern()
-    scene.start_tintorel()
+def scene(tintorel_scene):
+    scene = tintorel_scene
     scene.snapshot = oracles.pattern_image(scene.width, scene.height)
     # What the coordinate boxes showed, per text, over all the picks (see test_coordinates_look_alike).
     scene.label_looks = []
@@ -29,8 +27,7 @@ def scene(make_scene):
 def picker_closed(scene):
     yield
     if scene.picker_shown():
-        scene.driver.key("Escape")
-        poll_for(scene.picker_state, "hidden", 10)
+        scene.close_picker()
 
 
 def main_window_settles(scene, condition=None):
@@ -40,12 +37,13 @@ def main_window_settles(scene, condition=None):
 
 def remember_labels(scene, screen, texts, when):
     """The coordinates are drawn straight onto the main panel, so no window holds their text. Both
-    boxes are taken 30 wide, short of the slash between them, over the same panel, so a text looks
+    boxes are taken as wide, short of the slash between them, over the same panel, so a text looks
     the same in either."""
     left, top = scene.main_place()
-    for x, text, name in ((295, texts[0], "L"), (337, texts[1], "L2")):
-        look = screen.region(left + x, top + 13, 30, 12).tobytes()
-        scene.label_looks.append((text, look, f"{name} after {when}"))
+    for area, text in zip(("x", "y"), texts):
+        place = scene.layout.text_area(area)
+        look = screen.region(left + place.x, top + place.y, place.width, place.height).tobytes()
+        scene.label_looks.append((text, look, f"the {area} coordinate after {when}"))
 
 
 def test_start_up(scene):
@@ -64,21 +62,10 @@ LENS_POINTS = [(0, 0), (1279, 799), (1279, 0), (0, 799), (100, 200), (255, 255),
 def test_the_lens_across_the_screen(scene):
     scene.open_picker()
     with scene.checks() as check:
-        top = scene.inspector.tree("Form2")[0]
         check(
-            "the picker window: class, title, rectangle, client size, visibility",
-            (
-                top.cls,
-                top.text,
-                top.left,
-                top.top,
-                top.width,
-                top.height,
-                top.client_width,
-                top.client_height,
-                top.visible,
-            ),
-            ("TForm2", "Form2", 0, 0, 1280, 800, 1280, 800, True),
+            "the picker window: depth, class, title, rectangle, client size, visibility",
+            scene.picker_window(),
+            (0, "TForm2", "Form2", 0, 0, 1280, 800, 1280, 800, True),
         )
         for x, y in LENS_POINTS:
             scene.driver.move(x, y)
@@ -94,11 +81,11 @@ def keys_move(scene, check, where, table):
     that even a key that must not move it shows it was handled."""
     for x, y, key, dx, dy in table:
         scene.driver.move(x, y)
-        if poll_for(scene.driver.pointer, (x, y), 5) != (x, y):
+        if poll(scene.driver.pointer, 5, want=(x, y)) != (x, y):
             scene.fail(f"the pointer: got {scene.driver.pointer()}, want ({x}, {y}) after a move there")
         scene.driver.keys(key, "Prior")
         want = (x + dx, y + dy - 8)
-        got = poll_for(scene.driver.pointer, want, 5)
+        got = poll(scene.driver.pointer, 5, want=want)
         check(
             f"{key} in the picker {where} from ({x}, {y}), a move by ({dx}, {dy}), then Page Up: the pointer", got, want
         )
@@ -137,8 +124,7 @@ def test_keys_over_the_pattern(scene):
     with scene.checks() as check:
         keys_move(scene, check, "over the pattern", [(640, 400, key, dx, dy) for key, dx, dy in PATTERN_KEYS])
         check("the picker after keys moved the pointer", scene.picker_state(), "shown")
-        scene.driver.key("Escape")
-        check("the picker after Escape", poll_for(scene.picker_state, "hidden", 10), "hidden")
+        scene.close_picker(check)
         check("the readouts after Escape, before any pick", scene.readouts(), ["0"] * 8)
 
 
@@ -203,8 +189,7 @@ def test_enter_and_escape_change_nothing(scene, key):
     with scene.checks() as check:
         scene.driver.move(700, 500)
         scene.check_picker_shows(check, scene.snapshot, 700, 500)
-        scene.driver.key(key)
-        check(f"the picker after {key}", poll_for(scene.picker_state, "hidden", 10), "hidden")
+        scene.close_picker(check, f"the picker after {key}", key)
         # As the main window comes back, "Chercher" is drawn as it was, never lit as if the pointer
         # were still on it. Until the window is drawn again the screen still shows the picker's
         # image there, the snapshot.
@@ -240,13 +225,22 @@ def test_the_picker_keeps_the_desktop_it_started_with(scene):
     scene.repaint_pattern("336699")
     pick_and_check(scene, 900, 700, 1)
     want = ((51, 102, 153), (51, 102, 153))
-    scene.expect("the desktop's corners once the picker has gone", poll_for(scene.screen_corners, want, 10), want)
+    scene.expect("the desktop's corners once the picker has gone", poll(scene.screen_corners, 10, want=want), want)
+
+
+# Picks whose coordinates (the point plus 5) hold the same text in either box and in both, and texts
+# that differ by a digit, by its place, or by their length.
+LOOKALIKE_PICKS = [(2, 65), (65, 2), (2, 2), (118, 451), (451, 118), (1274, 794), (1, 0)]
 
 
 def test_coordinates_look_alike(scene):
-    """Over all the picks above, each coordinate box must look like every other that should hold
-    the same text, and unlike every box that should not."""
+    """Over the picks of this scenario, its own among them, each coordinate box must look like every
+    other that should hold the same text, and unlike every box that should not."""
+    for x, y in LOOKALIKE_PICKS:
+        pick_and_check(scene, x, y, 1)
     looks = scene.label_looks
+    own = [look for look in looks if any(f"({x}, {y})" in look[2] for x, y in LOOKALIKE_PICKS)]
+    scene.expect("coordinate boxes seen in this test's own picks", len(own), 2 * len(LOOKALIKE_PICKS))
     wrong = []
     for i, (text, look, where) in enumerate(looks):
         for other_text, other_look, other_where in looks[:i]:
@@ -276,7 +270,8 @@ FLAT_KEYS = [
 
 
 def test_over_a_flat_desktop_the_arrows_take_long_steps(scene):
-    """Started again over the flat desktop the scenario turned it into."""
+    """The desktop turned flat, and the program started again over it."""
+    scene.repaint_pattern("336699")
     scene.stop_program(scene.tintorel, "Form1")
     scene.start_tintorel()
     flat = oracles.solid_image(scene.width, scene.height, (51, 102, 153))
@@ -285,6 +280,5 @@ def test_over_a_flat_desktop_the_arrows_take_long_steps(scene):
         scene.driver.move(640, 400)
         scene.check_picker_shows(check, flat, 640, 400)
         keys_move(scene, check, "over the flat desktop", FLAT_KEYS)
-        scene.driver.key("Escape")
-        check("the picker over the flat desktop after Escape", poll_for(scene.picker_state, "hidden", 10), "hidden")
+        scene.close_picker(check, "the picker over the flat desktop after Escape")
         check("Tintorel", scene.tintorel.fate(), "its process still running")

@@ -18,7 +18,7 @@ import pytest
 from harness import oracles
 from harness.explain import during
 from harness.layout import BUTTONS
-from harness.scene import poll_for, wait_until
+from harness.polling import poll
 
 CYCLES = int(os.environ.get("SOAK_CYCLES", "300"))
 SEED = int(os.environ.get("SOAK_SEED", "20240611"))
@@ -78,20 +78,6 @@ def gui_objects(scene):
     return current, False
 
 
-def poll_tries(function, want, tries, interval):
-    """Calls `function` until it returns `want`, `tries` times at most, `interval` seconds apart;
-    returns what it returned last. Counted in tries, not seconds, for the X clipboard: now and then
-    one read of it gets no answer before the driver gives it up, 5 s later, and the next read gets
-    the right text at once; a poll bounded in seconds would have ended during the wait."""
-    value = function()
-    for _ in range(tries - 1):
-        if value == want:
-            break
-        time.sleep(interval)
-        value = function()
-    return value
-
-
 def tooltip_shown(scene):
     return any(w.cls == "tooltips_class32" and w.visible for w in scene.inspector.windows())
 
@@ -101,14 +87,14 @@ def show_tooltip(scene, where):
     paced by the program's answers may first happen at any cycle; so it is brought up on purpose
     during the warm-up, and kept away while the program is measured."""
     scene.driver.move(*where)
-    if not wait_until(lambda: tooltip_shown(scene), 10, 0.05):
+    if not poll(lambda: tooltip_shown(scene), 10, interval=0.05):
         print("soak: NOTE no tooltip showed over the toolbar")
 
 
-def measure(scene, check, cycle):
+def measure(scene, cycle):
     """The program at rest, the pointer away from the toolbar and no tooltip shown."""
     scene.driver.move(1, 1)
-    if not wait_until(lambda: not tooltip_shown(scene), 10, 0.05):
+    if not poll(lambda: not tooltip_shown(scene), 10, interval=0.05):
         print(f"soak: NOTE the tooltip stayed up at cycle {cycle}")
     objects, settled = gui_objects(scene)
     if not settled:
@@ -131,8 +117,22 @@ def growth(check, samples, name, field, limit, unit, stretch):
     )
 
 
-@pytest.mark.deadline(330)
-def test_a_long_session(scene):
+@dataclasses.dataclass
+class Session:
+    """What the long session left: the copies that went wrong, the samples, and how it ended."""
+
+    samples: list
+    wrong: list  # (what, got, want) of each copy that was not the colour picked
+    copies: int
+    last_pick: tuple
+    readouts: list
+    running: bool
+
+
+@pytest.fixture(scope="module")
+def session(scene):
+    """The long session, run once for this module's tests. A step that cannot go on (the picker does
+    not open or close, the program ends) stops it with the scene's explanation."""
     if CYCLES < kWarmUpCycles + kStretches:
         pytest.fail(f"SOAK_CYCLES: got {CYCLES}, want at least {kWarmUpCycles + kStretches}")
     print(f"soak: {CYCLES} cycles, seed {SEED} (SOAK_SEED={SEED} repeats this run)")
@@ -151,104 +151,121 @@ def test_a_long_session(scene):
         return (random_source.randrange(width), random_source.randrange(height))
 
     stretch = (CYCLES - kWarmUpCycles) // kStretches
-    samples = []
-    x_clipboard_lags = wrong_copies = 0
+    samples, wrong = [], []
+    x_clipboard_lags = 0
     started = time.monotonic()
-    with scene.checks() as check:
-        for cycle in range(1, CYCLES + 1):
-            with during(scene, f"seed {SEED}, cycle {cycle}"):
-                if not tintorel.running():
-                    scene.fail(f"Tintorel ended during cycle {cycle}")
+    for cycle in range(1, CYCLES + 1):
+        with during(scene, f"seed {SEED}, cycle {cycle}"):
+            if not tintorel.running():
+                scene.fail(f"Tintorel ended during cycle {cycle}")
 
-                scene.driver.click_at(*centres["find"])
-                if not wait_until(scene.picker_shown, 10, 0.01):
-                    scene.fail(
-                        f"cycle {cycle}: the picker did not open: got windows {scene.visible_windows()}, "
-                        "want Form2 among them",
+            scene.driver.click_at(*centres["find"])
+            if not poll(scene.picker_shown, 10, interval=0.01):
+                scene.fail(
+                    f"cycle {cycle}: the picker did not open: got windows {scene.visible_windows()}, "
+                    "want Form2 among them",
+                )
+
+            # A few moves for the lens to follow, then the pick itself: the X server delivers the
+            # last move before the press, so the lens is under the pointer when the button comes
+            # up. Each cycle uses the next button, so every one of them picks.
+            for _ in range(3):
+                scene.driver.move(*random_point())
+            x, y = random_point()
+            button = cycle % 3 + 1
+            scene.driver.move(x, y)
+            scene.driver.click(button)
+            if poll(scene.picker_state, 10, want="hidden", interval=0.01) != "hidden":
+                scene.fail(f"cycle {cycle}: the picker stayed open after button {button} came up on the lens")
+
+            # Consecutive cycles copy different notations, which never read alike, so the text
+            # waited for cannot be the one the cycle before left. Now and then one read of the X
+            # clipboard gets no answer before the driver gives it up, 5 s later, and the next
+            # read gets the right text at once: the wait is also counted in reads.
+            copy = COPY_BUTTONS[cycle % 4]
+            expected = oracles.expected_copy(copy, oracles.pattern_colour(x, y))
+            scene.driver.click_at(*centres[copy])
+            x_offered = poll(scene.driver.clipboard, 1, want=expected, interval=0.01, tries=100)
+            copied = expected
+            if x_offered != expected:
+                # Wine hands the Windows clipboard on to X programs. About once in a couple of
+                # thousand copies here it goes on offering X programs the text before for
+                # seconds, though the program has put its own on the clipboard (Wine's clipboard
+                # trace shows the copy made); the next copy puts it right. What the program did
+                # is then read from the Windows side.
+                windows_side = poll(scene.inspector.clipboard, 3, want=expected, interval=0.05)
+                if windows_side == expected:
+                    x_clipboard_lags += 1
+                    print(
+                        f"soak: NOTE cycle {cycle}: X programs were still offered the text before, "
+                        f"Windows ones '{expected}'"
                     )
-
-                # A few moves for the lens to follow, then the pick itself: the X server delivers the
-                # last move before the press, so the lens is under the pointer when the button comes
-                # up. Each cycle uses the next button, so every one of them picks.
-                for _ in range(3):
-                    scene.driver.move(*random_point())
-                x, y = random_point()
-                button = cycle % 3 + 1
-                scene.driver.move(x, y)
-                scene.driver.click(button)
-                if poll_for(scene.picker_state, "hidden", 10, 0.01) != "hidden":
-                    scene.fail(f"cycle {cycle}: the picker stayed open after button {button} came up on the lens")
-
-                # Consecutive cycles copy different notations, which never read alike, so the text
-                # waited for cannot be the one the cycle before left.
-                copy = COPY_BUTTONS[cycle % 4]
-                expected = oracles.expected_copy(copy, oracles.pattern_colour(x, y))
-                scene.driver.click_at(*centres[copy])
-                x_offered = poll_tries(scene.driver.clipboard, expected, 100, 0.01)
-                copied = expected
-                if x_offered != expected:
-                    # Wine hands the Windows clipboard on to X programs. About once in a couple of
-                    # thousand copies here it goes on offering X programs the text before for
-                    # seconds, though the program has put its own on the clipboard (Wine's clipboard
-                    # trace shows the copy made); the next copy puts it right. What the program did
-                    # is then read from the Windows side.
-                    windows_side = poll_for(scene.inspector.clipboard, expected, 3, 0.05)
-                    if windows_side == expected:
-                        x_clipboard_lags += 1
-                        print(
-                            f"soak: NOTE cycle {cycle}: X programs were still offered the text before, "
-                            f"Windows ones '{expected}'"
-                        )
-                    else:
-                        copied = windows_side
-                        wrong_copies += 1
+                else:
+                    copied = windows_side
+            if copied != expected:
                 what = (
                     f"cycle {cycle}: the copy of toolbar button {BUTTONS.index(copy) + 1} after a pick on ({x}, {y})"
-                    f" with button {button}"
+                    f" with button {button} (X programs were offered {x_offered!r}; windows from the top:"
+                    f" {scene.visible_windows()}; the keyboard with {scene.foreground_title()}), as Windows"
+                    " programs paste it"
                 )
-                if copied != expected:
-                    what += (
-                        f" (X programs were offered {x_offered!r}; windows from the top: {scene.visible_windows()};"
-                        f" the keyboard with {scene.foreground_title()}), as Windows programs paste it"
-                    )
-                check(what, copied, expected)
-                if wrong_copies >= 5:
+                wrong.append((what, copied, expected, scene.explain()))
+                if len(wrong) >= 5:
                     scene.fail("five wrong copies: the rest would say no more")
 
-                if cycle == kWarmUpCycles // 2:
-                    show_tooltip(scene, centres["copy_rgb"])
-                if (
-                    cycle >= kWarmUpCycles
-                    and (cycle - kWarmUpCycles) % stretch == 0
-                    and cycle <= kWarmUpCycles + kStretches * stretch
-                ):
-                    samples.append(measure(scene, check, cycle))
-        seconds = time.monotonic() - started
+            if cycle == kWarmUpCycles // 2:
+                show_tooltip(scene, centres["copy_rgb"])
+            if (
+                cycle >= kWarmUpCycles
+                and (cycle - kWarmUpCycles) % stretch == 0
+                and cycle <= kWarmUpCycles + kStretches * stretch
+            ):
+                samples.append(measure(scene, cycle))
+    seconds = time.monotonic() - started
+    print(
+        f"soak: {CYCLES} cycles in {seconds:.0f} s, {seconds * 1000 / CYCLES:.0f} ms a cycle; "
+        f"{x_clipboard_lags} copies reached X programs late; {len(samples)} samples"
+    )
+    return Session(samples, wrong, CYCLES, (x, y), scene.readouts(), tintorel.running())
 
-        check(f"Tintorel after {CYCLES} cycles", "running" if tintorel.running() else "ended", "running")
+
+@pytest.mark.deadline(330)
+def test_every_copy_is_the_colour_picked(scene, session):
+    with scene.checks() as check:
+        for what, got, want, explanation in session.wrong:
+            check(what, got, want)
+            print(f"soak: at that wrong copy:\n{explanation}")
+        check(f"copies that were not the colour picked, of {session.copies}", len(session.wrong), 0)
+        check(f"Tintorel after {session.copies} cycles", "running" if session.running else "ended", "running")
         # The last pick, as the main window shows it in every readout.
+        x, y = session.last_pick
         check(
             f"the readouts after the last pick, on ({x}, {y})",
-            scene.readouts(),
+            session.readouts,
             oracles.expected_readouts(oracles.pattern_colour(x, y)),
         )
-        print(
-            f"soak: {CYCLES} cycles in {seconds:.0f} s, {seconds * 1000 / CYCLES:.0f} ms a cycle; "
-            f"{x_clipboard_lags} copies reached X programs late; {len(samples)} samples"
-        )
 
-        growth(check, samples, "resident memory", "resident_kib", kMemoryLimitKiB, "KiB", stretch)
-        first = samples[0]
-        if first.reported_gdi == 0 and first.reported_user == 0:
-            print(
-                "soak: NOTE GetGuiResources answers 0 for both GDI and USER objects here (Wine): those counts are"
-                " not checked; the GDI handle table and the windows are counted instead"
-            )
-        else:
-            growth(check, samples, "GDI objects (GetGuiResources)", "reported_gdi", kObjectsLimit, "objects", stretch)
-            growth(check, samples, "USER objects (GetGuiResources)", "reported_user", kObjectsLimit, "objects", stretch)
-        if first.gdi_handles == -1:
-            print("soak: NOTE the program's GDI handle table could not be read here: that count is not checked")
-        else:
-            growth(check, samples, "live GDI handles", "gdi_handles", kObjectsLimit, "handles", stretch)
-        growth(check, samples, "the program's windows", "windows", kObjectsLimit, "windows", stretch)
+
+# Each count the session samples: its field, its limit, its unit, and why it may not be readable.
+COUNTS = [
+    ("resident memory", "resident_kib", kMemoryLimitKiB, "KiB"),
+    ("GDI objects (GetGuiResources)", "reported_gdi", kObjectsLimit, "objects"),
+    ("USER objects (GetGuiResources)", "reported_user", kObjectsLimit, "objects"),
+    ("live GDI handles", "gdi_handles", kObjectsLimit, "handles"),
+    ("the program's windows", "windows", kObjectsLimit, "windows"),
+]
+
+
+@pytest.mark.deadline(330)
+@pytest.mark.parametrize("name, field, limit, unit", COUNTS, ids=[row[1] for row in COUNTS])
+def test_no_growth(scene, session, name, field, limit, unit):
+    first = session.samples[0]
+    if field in ("reported_gdi", "reported_user") and first.reported_gdi == 0 and first.reported_user == 0:
+        pytest.skip(
+            "GetGuiResources answers 0 for both GDI and USER objects here (Wine): the GDI handle table and the"
+            " windows are counted instead"
+        )
+    if field == "gdi_handles" and first.gdi_handles == -1:
+        pytest.skip("the program's GDI handle table could not be read here")
+    with scene.checks() as check:
+        growth(check, session.samples, name, field, limit, unit, (session.copies - kWarmUpCycles) // kStretches)

@@ -114,6 +114,27 @@ class MainWindowLayout:
             return Rect(x, y, self.button_width * self.button_count, self.button_height)
         return Rect(*(length(self.dpi, value) for value in (design.x, design.y, design.width, design.height)))
 
+    def text_area(self, what):
+        """Where one of the texts painted straight onto the main panel shows, at 96 dpi, relative to
+        the window, each worked out from the description: "header" (the header line's words over the
+        swatch), "rgb_labels" and "hexa_labels" (the two columns' names), "literals_name" (below the
+        bevel of PC2 above it), "x" and "y" (the coordinates, short of the slash between them, the
+        same width both) and "credit" (the line below the toolbar)."""
+        design = self.design
+        header, swatch, coordinate = design["Label3"], design["EdCouleur"], design["L"]
+        coordinate_width = design["Label1"].x - coordinate.x - 2
+        literals, above = design["Label5"], design["PC2"].bottom + 1
+        credit, toolbar_bottom = design["Label6"], design["ToolBar1"].bottom
+        return {
+            "header": Rect(header.x, header.y, swatch.right - header.x, header.height),
+            "rgb_labels": design["Label2"],
+            "hexa_labels": design["Label4"],
+            "literals_name": Rect(literals.x, above, literals.width, literals.bottom - above),
+            "x": Rect(coordinate.x, coordinate.y, coordinate_width, coordinate.height - 1),
+            "y": Rect(design["L2"].x, design["L2"].y, coordinate_width, design["L2"].height - 1),
+            "credit": Rect(credit.x, toolbar_bottom, credit.width, credit.bottom - toolbar_bottom),
+        }[what]
+
     def button(self, what):
         """A toolbar button's rectangle, by what it does (one of BUTTONS)."""
         toolbar = self.rect("ToolBar1")

@@ -13,6 +13,7 @@ from .display import Display
 from .explain import Checks, Explainer, ScenarioFailure, compare
 from .inspector import Inspector
 from .layout import READOUTS, read_layout
+from .polling import poll
 from .wine import WineSession
 from .xdriver import XDriver
 
@@ -32,23 +33,13 @@ class Paths:
 
 
 def wait_until(function, seconds, interval=0.02):
-    """Calls `function` until it returns something true or the time is up; returns what it returned last."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = function()
-        if value or time.monotonic() >= deadline:
-            return value
-        time.sleep(interval)
+    """The benchmark's name for `poll` until it moves to it."""
+    return poll(function, seconds, interval=interval)
 
 
-def poll_for(function, want, seconds, interval=0.02):
-    """Calls `function` until it returns `want` or the time is up; returns what it returned last."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = function()
-        if value == want or time.monotonic() >= deadline:
-            return value
-        time.sleep(interval)
+# Wine's errors, and only those, go to each program's log, so that a program that ends on its own
+# or fails a call says why; the rest keeps Wine quiet.
+WINE_DEBUG = "-all,err+all"
 
 
 class Scene:
@@ -71,7 +62,7 @@ class Scene:
         self.display = self.session = self.driver = self.inspector = self.explainer = None
         try:
             self.display = Display(width, height, extra_arguments, log=self.work / "xvfb.log").start()
-            self.session = WineSession(template, self.display, self.work, request_trace)
+            self.session = WineSession(template, self.display, self.work, request_trace, WINE_DEBUG)
             self.driver = XDriver(self.display.name)
             self.inspector = Inspector(self.session, paths.exe("inspect"))
         except BaseException as failure:
@@ -145,8 +136,10 @@ class Scene:
     def wine(self, name, arguments, cwd=None, environment=None):
         return self.session.spawn(name, ["wine", str(self.paths.exe(name))] + list(arguments), cwd, environment)
 
-    def screen_corners(self):
-        width, height = self.width, self.height
+    def screen_corners(self, size=None):
+        """The colours of the top-left and bottom-right pixels of the screen, or of the area of
+        `size` at its origin (the primary monitor)."""
+        width, height = size or (self.width, self.height)
         return (
             self.driver.screen((0, 0, 1, 1)).pixel(0, 0),
             self.driver.screen((width - 1, height - 1, 1, 1)).pixel(width - 1, height - 1),
@@ -155,7 +148,7 @@ class Scene:
     def wait_window(self, program, title, seconds):
         """Waits until the program shows a window so titled; fails at once if the program ends first."""
         started = time.monotonic()
-        shown = wait_until(lambda: self.driver.shown(title) or not program.running(), seconds)
+        shown = poll(lambda: self.driver.shown(title) or not program.running(), seconds)
         if not shown or not self.driver.shown(title):
             waited = time.monotonic() - started
             self.fail(
@@ -163,21 +156,23 @@ class Scene:
                 " want it shown"
             )
 
-    def start_pattern(self, solid=None):
-        """Shows the known desktop (the test pattern, or a flat colour "RRGGBB") and waits until it is painted."""
+    def start_pattern(self, solid=None, size=None):
+        """Shows the known desktop (the test pattern, or a flat colour "RRGGBB") over the primary
+        screen, `size` (the whole X screen unless given), and waits until it is painted; fails at
+        once if the program ends first."""
         program = self.wine("test_pattern", ["--solid", solid] if solid else [])
         self.wait_window(program, "TestPattern", 30)
-        self.wait_corners(solid)
+        self.wait_corners(solid, size)
         return program
 
-    def wait_corners(self, solid):
-        width, height = self.width, self.height
+    def wait_corners(self, solid, size=None):
+        width, height = size or (self.width, self.height)
         if solid:
             colour = tuple(int(solid[i : i + 2], 16) for i in (0, 2, 4))
             want = (colour, colour)
         else:
             want = (oracles.pattern_colour(0, 0), oracles.pattern_colour(width - 1, height - 1))
-        got = poll_for(self.screen_corners, want, 20)
+        got = poll(lambda: self.screen_corners(size), 20, want=want)
         self.expect("the desktop's corners once painted", got, want)
 
     def repaint_pattern(self, solid):
@@ -192,14 +187,38 @@ class Scene:
         and shown as Windows sees it."""
         self.tintorel = self.wine("Tintorel", [], cwd=cwd, environment=environment)
         self.wait_window(self.tintorel, "Form1", 60)
-        if not wait_until(lambda: self.inspector.tree("Form1"), 20):
+        if not poll(lambda: self.inspector.tree("Form1") or not self.tintorel.running(), 20):
             self.fail('the main window "Form1": mapped on X, but inspect.exe finds no visible window so titled')
+        if not self.tintorel.running():
+            self.fail(f'the main window "Form1": shown, then its program ended ({self.tintorel.fate()})')
         return self.tintorel
 
     def stop_program(self, program, title=None):
         program.stop()
-        if title and not wait_until(lambda: not self.driver.shown(title), 10):
+        if title and not poll(lambda: not self.driver.shown(title), 10):
             self.fail(f'the window "{title}" of {program.name}: got still shown once it was ended, want it gone')
+
+    def quit(self, seconds=20):
+        """Clicks "Quitter": the program's exit status, or "still running after N s"."""
+        self.click_button("quit")
+        status = self.tintorel.wait(seconds)
+        return f"still running after {seconds} s" if status is None else status
+
+    @staticmethod
+    def launches(record):
+        """The lines a launcher's stand-in (a browser, xdg-open) wrote to its record, one a start,
+        as written; none before its first start."""
+        return record.read_bytes().split(b"\n")[:-1] if record.exists() else []
+
+    def display_info(self):
+        """What display_info.exe says of the display, as {name: [values of each line so named]}."""
+        status, output = self.session.run(["wine", str(self.paths.exe("display_info"))])
+        self.expect("display_info.exe's exit status", status, 0)
+        lines = {}
+        for line in output.splitlines():
+            name, *values = line.split("\t")
+            lines.setdefault(name, []).append(values)
+        return lines
 
     # --- The main window -------------------------------------------------------------------------
 
@@ -253,8 +272,8 @@ class Scene:
         """Clicks "Aide" and waits for its box: the box's window tree and its OK button."""
         self.click_button("help")
         if not (
-            wait_until(lambda: self.driver.shown("Tintorel"), seconds)
-            and wait_until(lambda: self.inspector.tree("Tintorel"), seconds)
+            poll(lambda: self.driver.shown("Tintorel"), seconds)
+            and poll(lambda: self.inspector.tree("Tintorel"), seconds)
         ):
             self.fail(f'no help box after a click on "Aide": got visible windows {self.visible_windows()}')
         box = self.inspector.tree("Tintorel") or []
@@ -278,12 +297,29 @@ class Scene:
     def open_picker(self, layout=None):
         """Clicks "Chercher" and waits for the picker; fails, saying what was shown, if it does not open."""
         self.click_button("find", layout)
-        if not wait_until(self.picker_shown, 10):
+        if not poll(self.picker_shown, 10):
             self.fail('the picker after a click on "Chercher": got none shown in 10 s, want it shown')
 
-    def close_picker(self):
-        self.driver.key("Escape")
-        self.expect("the picker after Escape", poll_for(self.picker_state, "hidden", 10), "hidden")
+    def picker_window(self):
+        """The picker's top-level window as the system sees it (depth, class, title, rectangle,
+        client size, visibility), or None if there is none."""
+        tree = self.inspector.tree("Form2")
+        return dataclasses.astuple(tree[0]) if tree else None
+
+    def close_picker(self, check=None, what="the picker after Escape", key="Escape"):
+        """Presses `key` (none if None) and checks that the picker goes: with `check`, as one of its
+        block, without, as a stop. If it stays, Escape closes it so the next steps can go on. True if
+        it went."""
+        if key:
+            self.driver.key(key)
+        state = poll(self.picker_state, 10, want="hidden")
+        passed = check(what, state, "hidden") if check else state == "hidden"
+        if state != "hidden":
+            self.driver.key("Escape")
+            again = poll(self.picker_state, 10, want="hidden")
+            if check is None or again != "hidden":
+                self.fail(f"{what}: got {state}, want hidden; after a further Escape {again}")
+        return passed
 
     def picker_differences(self, snapshot, x, y):
         """What differs between the screen now and the picker open over `snapshot` with the pointer on (x, y)."""
@@ -300,7 +336,7 @@ class Scene:
 
     def check_picker_shows(self, check, snapshot, x, y):
         """A check that the screen comes to show the picker with the lens on (x, y) over the snapshot."""
-        got = poll_for(lambda: self.picker_differences(snapshot, x, y), [], 10, 0.05)
+        got = poll(lambda: self.picker_differences(snapshot, x, y), 10, want=[], interval=0.05)
         return check(f"the screen with the picker open and the pointer on ({x}, {y}), what differs", got, [])
 
     def pick(self, check, x, y, button, snapshot):
@@ -310,7 +346,7 @@ class Scene:
         if not self.check_picker_shows(check, snapshot, x, y):
             return False
         self.driver.click(button)
-        state = poll_for(self.picker_state, "hidden", 10)
+        state = poll(self.picker_state, 10, want="hidden")
         return check(f"the picker after a click with button {button} on the lens at ({x}, {y})", state, "hidden")
 
     def settled_screen(self, region, condition=None, tries=50):

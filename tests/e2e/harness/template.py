@@ -34,5 +34,5 @@ def booted_template(logs, boot_seconds):
                 display.stop()
         yield prefix
     finally:
-        remove_prefix(prefix)
+        remove_prefix(prefix, template=True)
         shutil.rmtree(folder, ignore_errors=True)

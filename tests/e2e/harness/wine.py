@@ -13,9 +13,12 @@ import psutil
 BASE_ENVIRONMENT = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
 
 
-def wine_environment(prefix, display):
+def wine_environment(prefix, display, debug=None):
+    """The environment of the Wine programs of `prefix` on `display`; `debug` (WINEDEBUG) if given."""
     environment = dict(os.environ)
     environment.update(BASE_ENVIRONMENT)
+    if debug:
+        environment["WINEDEBUG"] = debug
     environment["WINEPREFIX"] = str(prefix)
     environment["DISPLAY"] = display
     return environment
@@ -175,13 +178,13 @@ class WineSession:
     (wineserver -d1), one line each, "thread: request(...)"; for counting requests, not for tests.
     """
 
-    def __init__(self, template, display, work, request_trace=None):
+    def __init__(self, template, display, work, request_trace=None, debug=None):
         self.display = display
         self.work = Path(work)
         self.programs = []
         self.traced_server = None
         self.prefix = Path(tempfile.mkdtemp(prefix="tintorel-wine."))
-        self.environment = wine_environment(self.prefix, display.name)
+        self.environment = wine_environment(self.prefix, display.name, debug)
         try:
             self.prefix.rmdir()
             copied = subprocess.run(["cp", "-al", str(template), str(self.prefix)], capture_output=True, text=True)
