@@ -9,6 +9,8 @@ import time
 
 import psutil
 
+from .processes import end_process
+
 FIRST_NUMBER = 10
 LAST_NUMBER = 200
 # Our Xvfb command lines carry these, which a display that a person or another tool started does not.
@@ -105,13 +107,8 @@ class Display:
     def stop(self):
         """Ends Xvfb and frees its number; the lock goes even if something stops the wait."""
         try:
-            if self.process is not None and self.process.poll() is None:
-                self.process.terminate()
-                try:
-                    self.process.wait(10)
-                except subprocess.TimeoutExpired:
-                    self.process.kill()
-                    self.process.wait(10)
+            if self.process is not None:
+                end_process(self.process)
         finally:
             self.process = None
             if self.lock is not None:

@@ -32,11 +32,6 @@ class Paths:
         return fixture if fixture.exists() else self.build / "bench" / f"{name}.exe"
 
 
-def wait_until(function, seconds, interval=0.02):
-    """The benchmark's name for `poll` until it moves to it."""
-    return poll(function, seconds, interval=interval)
-
-
 # Wine's errors, and only those, go to each program's log, so that a program that ends on its own
 # or fails a call says why; the rest keeps Wine quiet.
 WINE_DEBUG = "-all,err+all"
@@ -187,11 +182,16 @@ class Scene:
         and shown as Windows sees it."""
         self.tintorel = self.wine("Tintorel", [], cwd=cwd, environment=environment)
         self.wait_window(self.tintorel, "Form1", 60)
-        if not poll(lambda: self.inspector.tree("Form1") or not self.tintorel.running(), 20):
-            self.fail('the main window "Form1": mapped on X, but inspect.exe finds no visible window so titled')
-        if not self.tintorel.running():
-            self.fail(f'the main window "Form1": shown, then its program ended ({self.tintorel.fate()})')
+        self.wait_main_window_known(self.tintorel)
         return self.tintorel
+
+    def wait_main_window_known(self, program):
+        """Once the main window is mapped on X, waits until Windows shows it too (the inspector finds
+        it visible); fails at once if the program ends first."""
+        if not poll(lambda: self.inspector.tree("Form1") or not program.running(), 20):
+            self.fail('the main window "Form1": mapped on X, but inspect.exe finds no visible window so titled')
+        if not program.running():
+            self.fail(f'the main window "Form1": shown, then its program ended ({program.fate()})')
 
     def stop_program(self, program, title=None):
         program.stop()

@@ -10,6 +10,8 @@ from pathlib import Path
 
 import psutil
 
+from .processes import end_process
+
 BASE_ENVIRONMENT = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
 
 
@@ -162,11 +164,7 @@ class Program:
             return None
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            if self.wait(5) is None:
-                self.process.kill()
-                self.wait(5)
+        end_process(self.process, 5)
 
 
 class WineSession:
