@@ -97,6 +97,9 @@ class Run:
         except Exception as failure:
             print(f"  not measured: {failure}", flush=True)
             return failed(first_line(failure))
+        except KeyboardInterrupt:
+            keep = False  # stopped from outside: nothing to explain
+            raise
         finally:
             stage.close(keep_work=keep)
             if keep:
@@ -225,8 +228,7 @@ def main():
     sizes = parse_sizes(os.environ.get("TINTOREL_BENCH_SIZES", QUICK_SIZES if options.quick else DEFAULT_SIZES))
     if pairs < 1:
         raise SystemExit(f"bench/run: TINTOREL_BENCH_PAIRS: got {pairs}, want at least 1")
-    timed = not (options.trace or options.requests or options.memory)
-    if timed and pairs < GOAL_PAIRS + 1:
+    if not (options.trace or options.requests or options.memory) and pairs < GOAL_PAIRS + 1:
         print(f"bench/run: {counted_words(pairs - 1)}, fewer than the {GOAL_PAIRS} the goals are read on", flush=True)
 
     stop_on_termination()
@@ -237,22 +239,24 @@ def main():
     if not options.no_build:
         build(windows="TINTOREL_BUILD" not in os.environ)
     paths = Paths(ROOT, Path(os.environ.get("TINTOREL_BUILD", ROOT / "build" / "windows")))
-    targets = (
-        TRACE_TARGETS
-        if options.trace
-        else REQUEST_TARGETS
-        if options.requests
-        else MEMORY_TARGETS
-        if options.memory
-        else WINDOWS_TARGETS
-    )
+    mode = "trace" if options.trace else "requests" if options.requests else "memory" if options.memory else "pairs"
+    targets = {"trace": TRACE_TARGETS, "requests": REQUEST_TARGETS, "memory": MEMORY_TARGETS}.get(mode, WINDOWS_TARGETS)
     missing = [name for name in targets if not paths.exe(name).is_file()]
     if missing:
         raise SystemExit(f"bench/run: programs not built in {paths.build}: {', '.join(missing)}")
 
     # One Wine prefix booted for the run: each size's is a copy of it, made in a moment. The boot's
-    # logs are kept when the run fails.
+    # logs are kept when the run fails, not when it is stopped from outside.
     logs = Path(tempfile.mkdtemp(prefix="tintorel-bench."))
+    try:
+        run_modes(options, paths, logs, sizes, pairs, started, load_before)
+    except KeyboardInterrupt:
+        shutil.rmtree(logs, ignore_errors=True)
+        raise
+    shutil.rmtree(logs, ignore_errors=True)
+
+
+def run_modes(options, paths, logs, sizes, pairs, started, load_before):
     with booted_template(logs, TEMPLATE_BOOT_SECONDS) as template:
         run = Run(paths, template, NATIVE_BUILD / "bench" / "x_driver")
         if options.trace:
@@ -264,4 +268,3 @@ def main():
             write_lines(options.output, each_size(sizes, run.memory, memory_lines))
         else:
             full_run(run, options, sizes, pairs, started, load_before)
-    shutil.rmtree(logs, ignore_errors=True)

@@ -9,7 +9,8 @@ import time
 import numpy
 from harness import oracles
 from harness.fast_input import AREA, FastInput, FastInputError
-from harness.scene import Scene, wait_until
+from harness.polling import poll
+from harness.scene import Scene
 
 from .linux_process import cpu_ns, settle
 from .settings import CONFINE_WAIT_S, JUMP_OFFSETS, LATENCY_JUMPS, MOVE_INTERVAL_S, PICK_SWEEP_MOVES, SWEEP_MOVES
@@ -72,8 +73,12 @@ class Stage:
         return self.launch(name, title, arguments, cwd=self.paths.build / "bench")
 
     def launch_tintorel(self):
-        """Tintorel launched and timed until its main window is mapped: (program, milliseconds)."""
-        return self.launch("Tintorel", "Form1", cwd=self.paths.build / "app")
+        """Tintorel launched and timed until its main window is mapped, then waited for until Windows
+        shows it too, as the scenarios start it: (program, milliseconds)."""
+        program, milliseconds = self.launch("Tintorel", "Form1", cwd=self.paths.build / "app")
+        self.scene.tintorel = program
+        self.scene.wait_main_window_known(program)
+        return program, milliseconds
 
     def stop(self, program, title=None):
         self.scene.stop_program(program, title)
@@ -81,7 +86,7 @@ class Stage:
     def confined(self):
         """Whether Wine confines the pointer to the full-screen window just shown; its input-only
         window comes as the window becomes active, so it is looked for a while."""
-        return bool(wait_until(self.watch.pointer_confined, CONFINE_WAIT_S))
+        return bool(poll(self.watch.pointer_confined, CONFINE_WAIT_S))
 
     # --- Input ------------------------------------------------------------------------------------
 
@@ -133,10 +138,9 @@ class Stage:
     # --- The picker -------------------------------------------------------------------------------
 
     def open_picker(self):
-        """Clicks "Chercher" once the main window is shown as Windows sees it (after a launch or a
-        pick), and waits for the picker."""
-        if not wait_until(lambda: self.scene.inspector.tree("Form1"), 20):
-            self.fail('the main window "Form1": mapped on X, but inspect.exe finds no visible window so titled')
+        """Clicks "Chercher" once the main window is shown again as Windows sees it (after a pick),
+        and waits for the picker."""
+        self.scene.wait_main_window_known(self.scene.tintorel)
         self.scene.open_picker()
 
     def pick_point(self, k):
@@ -147,7 +151,7 @@ class Stage:
         """A pick on (x, y): the pointer sweeps to it, the lens follows, a click, the picker gone."""
         self.sweep(PICK_SWEEP_MOVES, x, y)
         self.driver.click_at(x, y)
-        if not wait_until(lambda: not self.scene.picker_shown(), 10):
+        if not poll(lambda: not self.scene.picker_shown(), 10):
             self.fail(f"the picker after a click at ({x}, {y}): got still shown after 10 s, want it gone")
 
     def openings(self, first, last):

@@ -6,7 +6,7 @@ import math
 import time
 
 from harness.explain import ScenarioFailure
-from harness.scene import wait_until
+from harness.polling import poll
 
 from .settings import TRACE_PARTS
 from .text import first_line, plural, spread
@@ -81,7 +81,7 @@ class PhaseTrace:
         program = self.scene.session.spawn(f"startup_phases.{number}", ["wine", self.exe], cwd=self.cwd)
         try:
             mapped_ms = watch.wait_mapped("Form1", start, 60, program)
-            run = wait_until(lambda: self.finished(program), 30) or PhaseRun.parse(self.log(program))
+            run = poll(lambda: self.finished(program), 30) or PhaseRun.parse(self.log(program))
             fate = program.fate()
         finally:
             self.scene.stop_program(program, "Form1")
