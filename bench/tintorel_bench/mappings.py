@@ -26,15 +26,19 @@ def read_mappings(pid):
     return [tuple(mapping) for mapping in mappings]
 
 
-def group_name(path):
-    """The group a mapping's bytes count in, by its path (anonymous ones are told apart later)."""
+def group_name(path, folders_named):
+    """The group a mapping's bytes count in, by its path (anonymous ones are told apart later): a
+    file by its name, with its folder where two files of the same name are mapped (a DLL loaded
+    from two places)."""
     if not path:
         return ANONYMOUS
     if path == "[heap]":
         return C_HEAP
     if path.startswith("["):
         return path  # [stack], [vvar], [vdso], [anon:...]
-    return os.path.basename(path.removesuffix(" (deleted)"))
+    path = path.removesuffix(" (deleted)")
+    name = os.path.basename(path)
+    return os.path.join(os.path.basename(os.path.dirname(path)), name) if name in folders_named else name
 
 
 def private_by_group(pid, snapshot_bytes=0):
@@ -47,8 +51,11 @@ def private_by_group(pid, snapshot_bytes=0):
         wanted_kib = snapshot_bytes // 1024
         candidates = [i for i, (path, size, private) in enumerate(mappings) if not path and private >= wanted_kib * 0.9]
         holder = min(candidates, key=lambda i: mappings[i][1], default=None)
+    files = {path.removesuffix(" (deleted)") for path, _, _ in mappings if path.startswith("/")}
+    names = [os.path.basename(path) for path in files]
+    twice = {name for name in names if names.count(name) > 1}
     groups = {}
     for i, (path, _, private) in enumerate(mappings):
-        name = SNAPSHOT if i == holder else group_name(path)
+        name = SNAPSHOT if i == holder else group_name(path, twice)
         groups[name] = groups.get(name, 0) + private
     return groups
