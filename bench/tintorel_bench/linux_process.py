@@ -1,4 +1,4 @@
-"""A process as Linux accounts it: its CPU time, its private memory, and when it has gone quiet."""
+"""A process as Linux accounts it: its CPU time, and when it has gone quiet; and the snapshot's size."""
 
 import glob
 import time
@@ -13,16 +13,6 @@ def cpu_ns(pid):
                 total += int(stat.read().split()[0])
         except (OSError, IndexError, ValueError):
             continue  # a thread that ended while it was read
-    return total
-
-
-def private_kib(pid):
-    """Private memory (clean + dirty) in KiB."""
-    total = 0
-    with open(f"/proc/{pid}/smaps_rollup") as rollup:
-        for line in rollup:
-            if line.startswith(("Private_Clean:", "Private_Dirty:")):
-                total += int(line.split()[1])
     return total
 
 

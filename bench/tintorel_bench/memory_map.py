@@ -6,7 +6,7 @@ import dataclasses
 import statistics
 
 from .linux_process import settle, snapshot_bytes
-from .mappings import SNAPSHOT, private_by_group
+from .mappings import FILE_PAGES, SNAPSHOT, private_by_group
 from .text import plural
 
 WINDOW = "full-screen window, after the moves"
@@ -82,9 +82,14 @@ class MemoryMap:
         for number in range(rounds):
             for step in steps if number % 2 == 0 else reversed(steps):
                 step()
-            totals = ", ".join(f"{column} {sum(self.result.columns[column][-1].values())}" for column in COLUMNS)
+            totals = ", ".join(f"{column} {held(self.result.columns[column][-1])}" for column in COLUMNS)
             print(f"  round {number}: private KiB: {totals}", flush=True)
         return self.result
+
+
+def held(groups):
+    """The KiB the process holds: every group but the file pages shown apart."""
+    return sum(kib for name, kib in groups.items() if name != FILE_PAGES)
 
 
 def memory_lines(result):
@@ -93,14 +98,15 @@ def memory_lines(result):
     if result.failure:
         return [f"Private memory by mapping at {result.name}: not measured: {result.failure}"]
     medians = {column: result.medians(column) for column in COLUMNS}
-    names = sorted({name for groups in medians.values() for name in groups})
+    names = sorted({name for groups in medians.values() for name in groups} - {FILE_PAGES})
     shown = [name for name in names if any(groups.get(name, 0) >= SMALL_KIB for groups in medians.values())]
     rest = [name for name in names if name not in shown]
     shown.sort(key=lambda name: (-medians[IN_USE].get(name, 0), name))
     width = max([len(name) for name in shown] + [48])
     rounds = len(result.columns[IN_USE])
     lines = [
-        f"Private memory by mapping at {result.name} (Private_Clean + Private_Dirty of /proc/PID/smaps), KiB, "
+        f"Private memory by mapping at {result.name} (of /proc/PID/smaps: Private_Dirty, and Private_Clean of "
+        "anonymous memory), KiB, "
         f"{plural(rounds, 'round')}{', medians' if rounds > 1 else ''}; the snapshot is "
         f"{snapshot_bytes(result.width, result.height) // 1024} KiB",
         f"    {'':<{width}}  " + " | ".join(COLUMNS),
@@ -114,7 +120,7 @@ def memory_lines(result):
         lines.append(line(name, [medians[column].get(name, 0) for column in COLUMNS]))
     rest_words = f"the rest: {plural(len(rest), 'group')} under {SMALL_KIB} KiB in every column"
     lines.append(line(rest_words, [sum(medians[column].get(name, 0) for name in rest) for column in COLUMNS]))
-    totals = [sum(medians[column].values()) for column in COLUMNS]
+    totals = [held(medians[column]) for column in COLUMNS]
     lines.append(line("total", totals))
     snapshot_kib = snapshot_bytes(result.width, result.height) / 1024
     lines.append(
@@ -123,4 +129,5 @@ def memory_lines(result):
             [t - min(medians[c].get(SNAPSHOT, 0), snapshot_kib) for t, c in zip(totals, COLUMNS)],
         )
     )
+    lines.append(line(FILE_PAGES, [medians[column].get(FILE_PAGES, 0) for column in COLUMNS]))
     return lines

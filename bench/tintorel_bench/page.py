@@ -66,7 +66,10 @@ FLOORS = (
 )
 
 OTHERS = (
-    "Memory is Linux's private memory (clean + dirty) of the process, less the snapshot's bytes, above the bare "
+    "Memory is the private memory the process alone holds, as Linux counts it in /proc/PID/smaps: every dirty "
+    "private page and all anonymous memory, but not the clean pages of mapped files (a DLL's code), which the "
+    "kernel calls private only while no other process on the machine maps the same page, so that they come and go "
+    "with what else runs (1.3 MiB of the common controls' code alone); less the snapshot's bytes, above the bare "
     "full-screen window (`bench/fullscreen_window.cpp`: one borderless, topmost, black window over the primary "
     "screen, showing no pointer, hidden at a left-button release; its window surface is shared with the X "
     "server, as the picker's is), measured after start-up and after the same moves; the same-UI floor's, with its "
@@ -149,8 +152,9 @@ def page(rows, counted, minutes, load_before, load_after, traced=(), requested=(
         parts.append(
             section(
                 "Where the memory is",
-                "Read by the same run at each size, as `bench/run --memory` reads it: the private bytes (clean + "
-                "dirty) of each mapping in /proc/PID/smaps, grouped by the file mapped (each DLL, .so and program), "
+                "Read by the same run at each size, as `bench/run --memory` reads it: the private bytes each "
+                "mapping in /proc/PID/smaps holds, counted as the memory rows count them (the clean pages of mapped "
+                "files shown apart, on the last line), grouped by the file mapped (each DLL, .so and program), "
                 "the C heap, the stacks, the anonymous mapping that holds the snapshot's DIB section and the other "
                 "anonymous memory (Windows heaps, thread stacks, Wine's own), for the full-screen window after the "
                 "moves, the same-UI floor after its start-up, and Tintorel after its start-up and after five "

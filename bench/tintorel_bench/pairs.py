@@ -9,7 +9,8 @@ from harness.fast_input import AREA, FastInputError
 from harness.inspector import InspectorError
 
 from .figures import Capture, Pair, SizeResult
-from .linux_process import private_kib, settle
+from .linux_process import settle
+from .mappings import private_kib
 from .settings import CONFINE_PAUSE_S, FLOOD_KEYS, FLOOD_MOVES, FLOOD_PAUSE_MS, WHITE
 from .text import first_line
 
