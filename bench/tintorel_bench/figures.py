@@ -21,6 +21,7 @@ class Pair:
     floor_in_use_kib: int = 0  # and after the moves
     floor_cpu_per_move_ns: float = math.nan  # the bare full-screen window
     lens_floor_cpu_per_move_ns: float = math.nan  # the lens floor
+    lens_floor_swept_confined: bool = False  # Wine confined the pointer to it for its sweep
     floor_answer_ms: float = math.nan  # the bare full-screen window
     floor_confined: bool = False  # Wine confined the pointer to it for its burst
     floor_lens_us: float = math.nan  # a square following the pointer
@@ -29,6 +30,7 @@ class Pair:
     one_opening_kib: int = 0
     five_openings_kib: int = 0
     cpu_per_move_ns: float = math.nan
+    swept_confined: bool = False  # Wine confined the pointer to the picker for its sweep
     lens_us: float = math.nan
     answer_ms: float = math.nan
     confined: bool = False  # Wine confined the pointer to the picker for its burst
@@ -38,6 +40,11 @@ class Pair:
     def start_up_ratio(self, floor):
         """Start-up over that floor's: "minimal", "capture" or "same_ui"."""
         return self.start_up_ms / getattr(self, f"{floor}_start_up_ms")
+
+    @property
+    def swept_alike(self):
+        """Whether Wine confined the pointer in both sweeps, or in neither."""
+        return self.swept_confined == self.lens_floor_swept_confined
 
     @property
     def cpu_ratio(self):

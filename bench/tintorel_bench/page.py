@@ -24,7 +24,8 @@ def machine_words():
     )
     total_kib = next(int(line.split()[1]) for line in open("/proc/meminfo") if line.startswith("MemTotal:"))
     wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
-    return f"{platform.system()} {platform.machine()}, {os.cpu_count()} cores, {model}, {total_kib // (1 << 20)} GiB, under {wine}"
+    gib = total_kib // (1 << 20)
+    return f"{platform.system()} {platform.machine()}, {os.cpu_count()} cores, {model}, {gib} GiB, under {wine}"
 
 
 def load_words(load):
@@ -79,8 +80,10 @@ OTHERS = (
     "section with one BitBlt and shows that copy full-screen; at each move it puts back from the copy the 64 x 64 "
     "square it drew last and draws a 64 x 64 square centred on the pointer, the copy's pixels inverted: two "
     "BitBlts a move, the least a lens that follows the pointer must paint), and, as information, against the "
-    "bare full-screen window, which paints nothing at a move. The lens latency runs from a move to the 64 x 64 "
-    "lens complete on screen, read back from X; its floor (`--follow`) paints the square it drew last black and "
+    "bare full-screen window, which paints nothing at a move; Wine's confinement of the pointer is looked at "
+    "before each sweep, and the CPU row counts the pairs in which it was the same in both sweeps. The lens "
+    "latency runs from a move to the 64 x 64 lens complete on screen, read back from X; its floor (`--follow`) "
+    "paints the square it drew last black and "
     "a white 64 x 64 square at the pointer. The burst is sent as fast as X takes it, then the pointer comes to "
     "rest on a point and is clicked there {pause} ms later; the answer is the time from the click until "
     "the window is gone, against the bare full-screen window after the same burst, and the pick must be right in "

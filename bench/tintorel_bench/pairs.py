@@ -52,7 +52,7 @@ class PairSeries:
         try:
             settle(window.pid)
             pair.floor_start_kib = private_kib(window.pid)
-            pair.floor_cpu_per_move_ns = stage.cpu_per_move_ns(window.pid)
+            pair.floor_cpu_per_move_ns, _ = stage.cpu_per_move_ns(window.pid)
             pair.floor_in_use_kib = private_kib(window.pid)
             pair.floor_confined = stage.confined()
             settle(window.pid)
@@ -61,7 +61,7 @@ class PairSeries:
             stage.stop(window)
         lens, _ = stage.launch_floor("fullscreen_window", "LensFloor", ["--lens"])
         try:
-            pair.lens_floor_cpu_per_move_ns = stage.cpu_per_move_ns(lens.pid)
+            pair.lens_floor_cpu_per_move_ns, pair.lens_floor_swept_confined = stage.cpu_per_move_ns(lens.pid)
         finally:
             stage.stop(lens, "LensFloor")
         follow, _ = stage.launch_floor("fullscreen_window", "FloorWindow", ["--follow"])
@@ -81,7 +81,7 @@ class PairSeries:
             settle(pid)
             pair.start_kib = private_kib(pid)
             stage.open_picker()
-            pair.cpu_per_move_ns = stage.cpu_per_move_ns(pid)
+            pair.cpu_per_move_ns, pair.swept_confined = stage.cpu_per_move_ns(pid)
             settle(pid)
             pair.lens_us = stage.latency_us(stage.lens_area)
             stage.pick_at(*stage.pick_point(0))
@@ -121,7 +121,8 @@ class PairSeries:
             f"  pair {number} ({'floors' if pair.floors_first else 'Tintorel'} first): start-up "
             f"(minimal/capture/same-UI/Tintorel) {pair.minimal_start_up_ms:.1f}/{pair.capture_start_up_ms:.1f}/"
             f"{pair.same_ui_start_up_ms:.1f}/{pair.start_up_ms:.1f} ms, CPU per move (bare/lens floor/Tintorel) "
-            f"{pair.floor_cpu_per_move_ns:.0f}/{pair.lens_floor_cpu_per_move_ns:.0f}/{pair.cpu_per_move_ns:.0f} ns, "
+            f"{pair.floor_cpu_per_move_ns:.0f}/{pair.lens_floor_cpu_per_move_ns:.0f}/{pair.cpu_per_move_ns:.0f} ns"
+            f"{'' if pair.swept_alike else ' (not counted: confined in one sweep only)'}, "
             f"lens {pair.floor_lens_us:.0f}/{pair.lens_us:.0f} us, burst {pair.floor_answer_ms:.1f}/"
             f"{pair.answer_ms:.1f} ms{f' (not counted: {pair.unconfined} not confined)' if pair.unconfined else ''}, "
             f"memory {pair.start_kib - pair.floor_start_kib:+d}/{pair.one_opening_kib - pair.floor_in_use_kib:+d}/"

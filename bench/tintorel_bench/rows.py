@@ -60,6 +60,8 @@ def size_rows(result):
         return [Row(f"Every figure, {result.name}", f"not measured: {result.failure}", "n/a", Goal("measured"))]
     size, pairs = result.name, result.pairs
     confined = [p for p in pairs if not p.unconfined]  # the pairs whose answers compare like with like
+    alike = [p for p in pairs if p.swept_alike]  # and whose sweeps do
+    confined_sweeps = sum(p.swept_confined for p in alike)
 
     def own(field):
         return [getattr(p, field) for p in pairs]
@@ -127,9 +129,11 @@ def size_rows(result):
         ),
         ratio_row(
             f"CPU per pointer move (XTest, {SWEEP_MOVES} moves {MOVE_INTERVAL_S * 1000:.0f} ms apart), {size}",
-            f"{median_of(own('cpu_per_move_ns'), '.0f')} ns vs lens floor "
-            f"{median_of(own('lens_floor_cpu_per_move_ns'), '.0f')} ns (medians)",
-            [p.cpu_ratio for p in pairs],
+            f"{median_of([p.cpu_per_move_ns for p in alike], '.0f')} ns vs lens floor "
+            f"{median_of([p.lens_floor_cpu_per_move_ns for p in alike], '.0f')} ns (medians of the {len(alike)} of "
+            f"{plural(len(pairs), 'pair')} in which Wine confined the pointer in both sweeps or in neither: in "
+            f"{confined_sweeps} in both)",
+            [p.cpu_ratio for p in alike],
             " x",
             CPU_GOAL,
         ),

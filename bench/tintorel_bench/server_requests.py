@@ -46,6 +46,7 @@ class Requests:
 
     by_name: dict
     others: float
+    confined: bool = None  # for moves: whether Wine confined the pointer while they came
 
     @property
     def total(self):
@@ -72,9 +73,10 @@ class RequestResult:
 
 class RequestCount:
     """The server's trace, on a stage of its own whose server writes it (the trace slows every
-    request, so it never runs beside the timed figures), while the same moves reach the lens floor, the bare full-screen window
-    and the open picker; then the same burst in the bare full-screen window and in the picker,
-    confined as the timed burst meets it and opened again at once, unconfined."""
+    request, so it never runs beside the timed figures), while the same moves reach the lens floor,
+    the bare full-screen window and the open picker; then the same burst in the bare full-screen
+    window and in the picker, confined as the timed burst meets it and opened again at once,
+    unconfined."""
 
     def __init__(self, stage, trace):
         self.stage = stage
@@ -95,10 +97,11 @@ class RequestCount:
         """The requests of one round of moves over the program `pid`, settled before and after."""
         cx, cy = self.stage.cx - 200, self.stage.cy
         self.stage.settled_before_sweep(pid, cx, cy)
+        confined = self.stage.watch.pointer_confined()
         start = self.trace.stat().st_size
         self.stage.sweep(REQUEST_MOVES, cx, cy)
         settle(pid)
-        return self.counted(start, f"{REQUEST_MOVES} moves", REQUEST_MOVES)
+        return dataclasses.replace(self.counted(start, f"{REQUEST_MOVES} moves", REQUEST_MOVES), confined=confined)
 
     def burst(self, pid, title, confined=True):
         """The requests of one burst and its click over the window `title` of the program `pid`,
@@ -180,7 +183,9 @@ def request_table(counted, what, fmt):
     lines = [f"  The thread that handled {what}, all its requests (min / median / max over the rounds):"]
     width = max(len(name) for name in counted)
     for name, results in counted.items():
-        lines.append(f"    {name:<{width}}  {spread([r.total for r in results], fmt)}")
+        seen = [r.confined for r in results if r.confined is not None]
+        confined = f"  (Wine confined the pointer in {sum(seen)} of {plural(len(seen), 'round')})" if seen else ""
+        lines.append(f"    {name:<{width}}  {spread([r.total for r in results], fmt)}{confined}")
     if not all(counted.values()):
         return lines
     lines.append("  By request, medians (" + " | ".join(counted) + "):")

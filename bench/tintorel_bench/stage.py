@@ -113,11 +113,14 @@ class Stage:
         settle(pid)
 
     def cpu_per_move_ns(self, pid):
+        """The CPU the program `pid` spends on a move of a sweep, and whether Wine confined the
+        pointer while it was swept (a confined window gets each move twice, from X's raw motion)."""
         cx, cy = self.cx - 200, self.cy
         self.settled_before_sweep(pid, cx, cy)
+        confined = self.watch.pointer_confined()
         before = cpu_ns(pid)
         self.sweep(SWEEP_MOVES, cx, cy)
-        return (cpu_ns(pid) - before) / SWEEP_MOVES
+        return (cpu_ns(pid) - before) / SWEEP_MOVES, confined
 
     def latency_us(self, area):
         """The median microseconds from a jump of the pointer to `area(x, y)` complete around it."""
