@@ -37,30 +37,18 @@ class Pair:
     picked: tuple = ()
     wanted: tuple = ()
 
+    def ratio(self, own, floor):
+        """Tintorel's figure `own` over the floor's figure `floor`, both named as the fields are."""
+        return getattr(self, own) / getattr(self, floor)
+
     def start_up_ratio(self, floor):
         """Start-up over that floor's: "minimal", "capture" or "same_ui"."""
-        return self.start_up_ms / getattr(self, f"{floor}_start_up_ms")
+        return self.ratio("start_up_ms", f"{floor}_start_up_ms")
 
     @property
     def swept_alike(self):
         """Whether Wine confined the pointer in both sweeps, or in neither."""
         return self.swept_confined == self.lens_floor_swept_confined
-
-    @property
-    def cpu_ratio(self):
-        return self.cpu_per_move_ns / self.lens_floor_cpu_per_move_ns
-
-    @property
-    def bare_cpu_ratio(self):
-        return self.cpu_per_move_ns / self.floor_cpu_per_move_ns
-
-    @property
-    def lens_ratio(self):
-        return self.lens_us / self.floor_lens_us
-
-    @property
-    def answer_ratio(self):
-        return self.answer_ms / self.floor_answer_ms
 
     @property
     def unconfined(self):

@@ -52,7 +52,10 @@ class Row:
 
 
 def ratio_row(figure, measured, values, unit, goal, fmt=".2f"):
-    return Row(figure, measured, f"{spread(values, fmt)}{unit}", goal, median_or_none(values))
+    """A row of min / median / max, its goal held to the median as the page shows it."""
+    median = median_or_none(values)
+    shown = None if median is None else float(format(median, fmt))
+    return Row(figure, measured, f"{spread(values, fmt)}{unit}", goal, shown)
 
 
 def size_rows(result):
@@ -133,14 +136,14 @@ def size_rows(result):
             f"{median_of([p.lens_floor_cpu_per_move_ns for p in alike], '.0f')} ns (medians of the {len(alike)} of "
             f"{plural(len(pairs), 'pair')} in which Wine confined the pointer in both sweeps or in neither: in "
             f"{confined_sweeps} in both)",
-            [p.cpu_ratio for p in alike],
+            [p.ratio("cpu_per_move_ns", "lens_floor_cpu_per_move_ns") for p in alike],
             " x",
             CPU_GOAL,
         ),
         ratio_row(
             f"CPU per pointer move, {size}, against the bare full-screen window",
             f"the same moves, the full-screen window {median_of(floor('cpu_per_move_ns'), '.0f')} ns (median)",
-            [p.bare_cpu_ratio for p in pairs],
+            [p.ratio("cpu_per_move_ns", "floor_cpu_per_move_ns") for p in pairs],
             " x",
             INFORMATION,
         ),
@@ -148,7 +151,7 @@ def size_rows(result):
             f"Move to lens complete on screen, {size}",
             f"{median_of(own('lens_us'), '.0f')} us vs a square following the pointer "
             f"{median_of(floor('lens_us'), '.0f')} us (medians of {LATENCY_JUMPS} jumps)",
-            [p.lens_ratio for p in pairs],
+            [p.ratio("lens_us", "floor_lens_us") for p in pairs],
             " x",
             INFORMATION,
         ),
@@ -157,7 +160,7 @@ def size_rows(result):
             f"{median_of([p.answer_ms for p in confined], '.1f')} ms vs full-screen window "
             f"{median_of([p.floor_answer_ms for p in confined], '.1f')} ms (medians, click to window gone; the "
             f"{len(confined)} of {plural(len(pairs), 'pair')} in which Wine confined the pointer in both)",
-            [p.answer_ratio for p in confined],
+            [p.ratio("answer_ms", "floor_answer_ms") for p in confined],
             " x",
             ANSWER_GOAL,
         ),
