@@ -76,7 +76,7 @@ struct BlockStarts {
     int starts[kLensBlock + 1] = {};
     constexpr explicit BlockStarts(int size) {
         for (int k = 0; k <= kLensBlock; ++k)
-            starts[k] = static_cast<int>((std::int64_t{k} * size + kLensBlock - 1) / kLensBlock);
+            starts[k] = static_cast<int>((static_cast<std::int64_t>(k) * size + kLensBlock - 1) / kLensBlock);
     }
 };
 

@@ -165,8 +165,8 @@ bool TControl::ReadProperty(const PropertyValue& v) {
         color_ = v.Color(), ParentColor = false;
     else if (name == "ParentColor")
         ParentColor = v.Bool();
-    else if (name == "ParentFont")
-        v.Bool();  // a control keeps its parent's font unless it sets its own
+    else if (name == "ParentFont" || name == "ParentShowHint")
+        v.Bool();  // a control keeps its parent's font unless it sets its own; hints show alike
     else if (name == "Cursor")
         Cursor = v.Cursor();
     else if (name == "Visible")
@@ -177,8 +177,6 @@ bool TControl::ReadProperty(const PropertyValue& v) {
         Hint = v.String();
     else if (name == "ShowHint")
         ShowHint = v.Bool();
-    else if (name == "ParentShowHint")
-        v.Bool();
     else if (name == "Align")
         Align = v.OneOf<TAlign>({{"alClient", alClient}, {"alNone", alNone}}, "alignment");
     else if (name == "OnClick")
