@@ -230,7 +230,7 @@ int TForm::ShowModal() {
 bool TForm::PreviewKey(WORD& key) {
     if (!KeyPreview || !OnKeyDown)
         return false;
-    InvokeHandler([&] { OnKeyDown(this, key, ShiftStateFromFlags(FlagsFromKeyboardState())); });
+    InvokeHandler([&] { OnKeyDown(this, key, ShiftStateFromKeyboardState()); });
     return key == 0;
 }
 

@@ -23,17 +23,25 @@ TShiftState ShiftStateFromFlags(WPARAM flags) {
     return shift;
 }
 
-WPARAM FlagsFromKeyboardState() {
-    WPARAM flags = 0;
-    if (IsDown(VK_SHIFT))
-        flags |= MK_SHIFT;
-    if (IsDown(VK_CONTROL))
-        flags |= MK_CONTROL;
-    if (IsDown(VK_LBUTTON))
-        flags |= MK_LBUTTON;
-    if (IsDown(VK_RBUTTON))
-        flags |= MK_RBUTTON;
-    if (IsDown(VK_MBUTTON))
-        flags |= MK_MBUTTON;
-    return flags;
+TShiftState ShiftStateFromKeyboardState() {
+    // One read of the whole keyboard rather than one per key: the same state, as of the message
+    // being handled, for a fraction of the cost.
+    BYTE keys[256] = {};
+    if (!GetKeyboardState(keys))
+        return 0;
+    const auto down = [&](int virtualKey) { return (keys[virtualKey] & 0x80) != 0; };
+    TShiftState shift = 0;
+    if (down(VK_SHIFT))
+        shift |= ssShift;
+    if (down(VK_CONTROL))
+        shift |= ssCtrl;
+    if (down(VK_LBUTTON))
+        shift |= ssLeft;
+    if (down(VK_RBUTTON))
+        shift |= ssRight;
+    if (down(VK_MBUTTON))
+        shift |= ssMiddle;
+    if (down(VK_MENU))
+        shift |= ssAlt;
+    return shift;
 }

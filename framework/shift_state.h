@@ -9,6 +9,6 @@
 // the message being handled.
 TShiftState ShiftStateFromFlags(WPARAM flags);
 
-// The flags a mouse message would carry, from the keyboard state as of the message being handled:
-// for the messages that carry none, such as keys.
-WPARAM FlagsFromKeyboardState();
+// The shift state of a key handler (Shift, Ctrl, Alt and the mouse buttons held), from the keyboard
+// state as of the message being handled.
+TShiftState ShiftStateFromKeyboardState();
