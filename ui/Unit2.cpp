@@ -134,9 +134,11 @@ void TForm2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
     // comes only once no input is queued.
     pendingKeySteps_ = {Saturate(std::int64_t{pendingKeySteps_.cx} + step.dx),
                         Saturate(std::int64_t{pendingKeySteps_.cy} + step.dy)};
-    if (PointerOrKeyInputWaiting())
-        SetTimer(Handle(), kKeyStepsTimer, USER_TIMER_MINIMUM, nullptr);
-    else
+    if (PointerOrKeyInputWaiting()) {
+        // Setting a timer is a round trip to the system even when it is already set.
+        if (!keyStepsTimerSet_)
+            keyStepsTimerSet_ = SetTimer(Handle(), kKeyStepsTimer, USER_TIMER_MINIMUM, nullptr) != 0;
+    } else
         MovePointerByPendingKeySteps();
 }
 
@@ -158,7 +160,10 @@ void TForm2::MovePointerByPendingKeySteps() {
 }
 
 void TForm2::ForgetPendingKeySteps() {
-    KillTimer(Handle(), kKeyStepsTimer);
+    if (keyStepsTimerSet_) {
+        KillTimer(Handle(), kKeyStepsTimer);
+        keyStepsTimerSet_ = false;
+    }
     pendingKeySteps_ = {};
 }
 
