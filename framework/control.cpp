@@ -351,6 +351,11 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CAPTURECHANGED:
             captureControl_ = nullptr;
             return 0;
+        case WM_EXITMENULOOP:
+        case WM_EXITSIZEMOVE:
+            // The system's loop for a menu or a window being moved took the keys itself.
+            AltMayHaveChanged();
+            break;
         case WM_SIZE:
             for (auto& control : controls_)
                 if (control->Align == alClient)

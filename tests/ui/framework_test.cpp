@@ -8,6 +8,7 @@
 #include "Unit2.h"
 #include "com_apartment.h"
 #include "exception_barrier.h"
+#include "shift_state.h"
 #include "text.h"
 #include "ui_support.h"
 #include "win_handle.h"
@@ -145,6 +146,58 @@ TEST(Framework, PressHandlersGetTheShiftStateTheirMessageCarries) {
         target.control->OnMouseDown = saved;
         EXPECT_EQ(got, want);
     }
+}
+
+// Alt, which no mouse message carries a flag for, is kept from the key messages the application
+// takes from its queue, each Alt key apart; where keys may have passed unseen (activation, the
+// system's own loops) it is read from the keyboard again. The key messages here are posted, so the
+// keyboard itself never holds Alt: only the kept state can give a press Alt.
+TEST(Framework, AltIsKeptFromTheKeyMessagesTheApplicationTakes) {
+    constexpr LPARAM kRight = LPARAM{1} << 24;  // the right Alt key is an extended key
+    HWND panel = Form1->Panel1->Handle();
+    const struct {
+        const char* step;
+        UINT message;
+        WPARAM key;
+        LPARAM flags;
+        bool altWanted;
+    } steps[] = {
+        {"left Alt down", WM_SYSKEYDOWN, VK_MENU, 0, true},
+        {"right Alt down", WM_SYSKEYDOWN, VK_MENU, kRight, true},
+        {"left Alt up, the right one held", WM_KEYUP, VK_MENU, 0, true},
+        {"another key down", WM_SYSKEYDOWN, 'A', 0, true},
+        {"right Alt up", WM_SYSKEYUP, VK_MENU, kRight, false},
+        {"another key down, no Alt", WM_KEYDOWN, 'A', 0, false},
+        {"left Alt down again", WM_KEYDOWN, VK_MENU, 0, true},
+        {"a menu's loop ended: the keyboard read again", WM_EXITMENULOOP, 0, 0, false},
+        {"left Alt down once more", WM_SYSKEYDOWN, VK_MENU, 0, true},
+        {"a move of the window ended: the keyboard read again", WM_EXITSIZEMOVE, 0, 0, false},
+    };
+    std::vector<TShiftState> got;
+    const TMouseEvent saved = Form1->Label5->OnMouseDown;
+    Form1->Label5->OnMouseDown = [&](TObject*, TMouseButton, TShiftState shift, int, int) { got.push_back(shift); };
+    const LPARAM onLabel = MAKELPARAM(Form1->Label5->Left() + 5, Form1->Label5->Top() + 5);
+    AltMayHaveChanged();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        if (step.message == WM_EXITMENULOOP || step.message == WM_EXITSIZEMOVE) {
+            SendMessageW(panel, step.message, 0, 0);
+        } else {
+            // A thread message: no window procedure acts on it, only the application's loop sees it.
+            ASSERT_TRUE(PostMessageW(nullptr, step.message, step.key, step.flags));
+            MSG next;
+            while (PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE))
+                Application->HandleMessage();
+        }
+        got.clear();
+        SendMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, onLabel);
+        SendMessageW(panel, WM_LBUTTONUP, 0, onLabel);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ((got[0] & ssAlt) != 0, step.altWanted) << "shift state " << got[0];
+        EXPECT_EQ(got[0] & ~ssAlt, TShiftState{ssLeft}) << "shift state " << got[0];
+    }
+    Form1->Label5->OnMouseDown = saved;
+    AltMayHaveChanged();
 }
 
 // The system's edit paints its background with the brush its parent answers with: the brush of the
