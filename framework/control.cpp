@@ -402,6 +402,10 @@ LRESULT TWinControl::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     const int x = target == this ? point.x : point.x - target->Left();
     const int y = target == this ? point.y : point.y - target->Top();
     const TShiftState shift = ShiftStateFromFlags(wParam);
+    if (cursorDue_) {
+        cursorDue_ = false;
+        SetCursor(CursorHandle(target->Cursor));
+    }
 
     switch (message) {
         case WM_MOUSEMOVE:
@@ -517,6 +521,12 @@ LRESULT TWinControl::OnPaint() {
 LRESULT TWinControl::OnSetCursor(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(lParam) != HTCLIENT || reinterpret_cast<HWND>(wParam) != handle_)
         return DefaultHandler(WM_SETCURSOR, wParam, lParam);
+    // Sent just before the mouse message named here, which carries the pointer's place: asking the
+    // system where the pointer is would cost a round trip to it for every move.
+    if (IsMouseMessage(HIWORD(lParam))) {
+        cursorDue_ = true;
+        return TRUE;
+    }
     POINT point;
     GetCursorPos(&point);
     ScreenToClient(handle_, &point);

@@ -200,6 +200,38 @@ TEST(Framework, AltIsKeptFromTheKeyMessagesTheApplicationTakes) {
     AltMayHaveChanged();
 }
 
+// The pointer's shape over a window of ours is that of the control under the point its mouse
+// message carries, wherever the real pointer may be by then (here: away from the window).
+TEST(Framework, ThePointersShapeIsChosenAtTheMouseMessagesPoint) {
+    HWND panel = Form1->Panel1->Handle();
+    TLabel* label = Form1->Label5;
+    const TCursor saved = label->Cursor;
+    label->Cursor = crCross;
+    const HCURSOR arrow = CursorHandle(crDefault), cross = CursorHandle(crCross);
+    ASSERT_NE(arrow, cross);
+    PutPointerAt(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    const struct {
+        const char* where;
+        POINT point;
+        UINT message;
+        HCURSOR wanted;
+    } cases[] = {
+        {"a move onto the label", {label->Left() + 5, label->Top() + 5}, WM_MOUSEMOVE, cross},
+        {"a move off it", {label->Left() - 20, label->Top() + 5}, WM_MOUSEMOVE, arrow},
+        {"a press on it", {label->Left() + 1, label->Top() + 1}, WM_RBUTTONDOWN, cross},
+        {"a release beside it", {label->Left() + label->Width() + 2, label->Top() + 1}, WM_RBUTTONUP, arrow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        SetCursor(c.wanted == arrow ? cross : arrow);  // the other shape, so that a change shows
+        ASSERT_TRUE(
+            SendMessageW(panel, WM_SETCURSOR, reinterpret_cast<WPARAM>(panel), MAKELPARAM(HTCLIENT, c.message)));
+        SendMessageW(panel, c.message, 0, MAKELPARAM(c.point.x, c.point.y));
+        EXPECT_EQ(GetCursor(), c.wanted) << "arrow " << arrow << ", cross " << cross;
+    }
+    label->Cursor = saved;
+}
+
 // The system's edit paints its background with the brush its parent answers with: the brush of the
 // colour the parent sets as the text's background, whatever the edit's colour.
 TEST(Framework, TheEditsBackgroundBrushIsOfItsOwnColour) {
