@@ -138,8 +138,12 @@ void TForm2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
         // Setting a timer is a round trip to the system even when it is already set.
         if (!keyStepsTimerSet_)
             keyStepsTimerSet_ = SetTimer(Handle(), kKeyStepsTimer, USER_TIMER_MINIMUM, nullptr) != 0;
-    } else
-        MovePointerByPendingKeySteps();
+        return;
+    }
+    // The pointer was read above, since when no input has been handled: where it is now.
+    const POINT target = Displaced(pointer, step.dx, step.dy);
+    SetCursorPos(target.x, target.y);
+    ForgetPendingKeySteps();
 }
 
 bool TForm2::PointerOrKeyInputWaiting() const {
