@@ -72,6 +72,13 @@ TColorSample TForm2::SampleLensCentre() const {
 }
 
 bool TForm2::NewerMoveWaiting() const {
+    // The queue's state first: one round trip to the system, where looking at a waiting message
+    // makes it find the window under the message's point (and again when the message is taken).
+    const DWORD waiting = HIWORD(GetQueueStatus(QS_MOUSEMOVE | QS_MOUSEBUTTON));
+    if ((waiting & QS_MOUSEMOVE) == 0)
+        return false;
+    if ((waiting & QS_MOUSEBUTTON) == 0)
+        return true;
     // Only when the next mouse message is a move: a press or a release waiting before it must find
     // the lens where the pointer was.
     MSG next;
