@@ -154,11 +154,18 @@ void TForm2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
 }
 
 bool TForm2::PointerOrKeyInputWaiting() const {
-    // Only input the user made: messages posted to the picker and key releases do not count.
+    // Only input the user made: messages posted to the picker and key releases do not count. The
+    // queue's state says which input waits in one round trip to the system, where looking at each
+    // kind takes one, and at a mouse message makes it find the window under the message's point.
+    const DWORD waiting = HIWORD(GetQueueStatus(QS_MOUSEMOVE | QS_MOUSEBUTTON | QS_KEY));
+    if ((waiting & (QS_MOUSEMOVE | QS_MOUSEBUTTON)) != 0)
+        return true;
+    if ((waiting & QS_KEY) == 0)
+        return false;
+    // Keys wait: releases alone do not count.
     MSG next;
     constexpr UINT kInputOnly = PM_NOREMOVE | PM_NOYIELD | PM_QS_INPUT;
-    return PeekMessageW(&next, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, kInputOnly) ||
-           PeekMessageW(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, kInputOnly) ||
+    return PeekMessageW(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, kInputOnly) ||
            PeekMessageW(&next, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, kInputOnly);
 }
 
