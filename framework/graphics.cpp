@@ -1,5 +1,6 @@
 #include "graphics.h"
 
+#include <algorithm>
 #include <map>
 
 #include "exception.h"
@@ -18,6 +19,12 @@ COLORREF ColorToRGB(TColor color) {
     if ((color & kSystemColorFlag) == kSystemColorFlag)
         return GetSysColor(static_cast<int>(color & 0xFF));
     return color & 0xFFFFFF;
+}
+
+int ScreenCopyBandRows(int width) {
+    // A quarter of a mebibyte of 32-bit pixels, the screen's format.
+    constexpr int kBandBytes = 256 * 1024;
+    return std::max(1, kBandBytes / (std::max(1, width) * 4));
 }
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF color) {

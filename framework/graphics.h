@@ -30,6 +30,11 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF color);
 // A colour's name in a form description (clWhite, clBtnFace...), or false when unknown.
 bool ColorFromName(const std::string& name, TColor& color);
 
+// How many rows of `width` pixels one copy between the screen and an image may carry: the system
+// converts the pixels through temporary buffers the size of each copy, which stay in the process's
+// heap afterwards, so a copy goes in bands of a fixed number of bytes whatever the screen's size.
+int ScreenCopyBandRows(int width);
+
 // A brush of one colour for a control, made when first asked for and made again when the colour
 // changes; system colours take the system's own brushes, which are never deleted.
 class TColorBrush {

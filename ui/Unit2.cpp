@@ -10,7 +10,6 @@
 TForm2* Form2 = nullptr;
 
 namespace {
-constexpr int kCaptureBandRows = 64;
 int Saturate(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
@@ -49,8 +48,9 @@ void TForm2::CaptureSnapshot() {
         // of rows: the same pixels, but the system's temporary buffers for reading the screen stay
         // small instead of growing to a second whole screen that the process keeps afterwards.
         WindowDc screen;
-        for (int top = 0; top < height; top += kCaptureBandRows) {
-            const int rows = std::min(kCaptureBandRows, height - top);
+        const int bandRows = ScreenCopyBandRows(width);
+        for (int top = 0; top < height; top += bandRows) {
+            const int rows = std::min(bandRows, height - top);
             BitBlt(ImgArPlan->Picture.Canvas(), 0, top, width, rows, screen.Get(), 0, top, SRCCOPY);
         }
     }
