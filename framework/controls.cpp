@@ -13,7 +13,6 @@ TBevelCut BevelFrom(const PropertyValue& v) {
     return v.OneOf<TBevelCut>({{"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}}, "bevel");
 }
 
-
 // A one-pixel 3-D frame: top and left in one colour, bottom and right in the other; the rectangle
 // shrinks by one pixel on each side.
 void Frame3D(HDC dc, RECT& rect, COLORREF topLeft, COLORREF bottomRight) {
