@@ -13,6 +13,15 @@ namespace {
 int Saturate(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
+// What waits in the queue. Asked about every kind of message, as a look into the queue is: the
+// system first takes in what the display has sent, and asked about some kinds only, it takes in
+// only the display's events of those kinds, ahead of earlier ones of other kinds (a change of the
+// focus ahead of the window's mapping), which changes which window ends up with the keyboard.
+DWORD QueueStatus() {
+    return GetQueueStatus(QS_ALLINPUT);
+}
+// How old a move may be, in milliseconds, and still be taken as the newest one.
+constexpr DWORD kFreshMoveMs = 2;
 // A point moved by (dx, dy), neither clamped to the screen nor wrapped.
 POINT Displaced(POINT point, std::int64_t dx, std::int64_t dy) {
     return {Saturate(point.x + dx), Saturate(point.y + dy)};
@@ -72,13 +81,11 @@ TColorSample TForm2::SampleLensCentre() const {
 }
 
 bool TForm2::NewerMoveWaiting() const {
-    // The queue's state first: one round trip to the system, where looking at a waiting message
-    // makes it find the window under the message's point (and again when the message is taken).
-    const DWORD waiting = HIWORD(GetQueueStatus(QS_MOUSEMOVE | QS_MOUSEBUTTON));
-    if ((waiting & QS_MOUSEMOVE) == 0)
+    // A move handled as soon as it was made has nothing behind it worth skipping it for, and asking
+    // the queue costs a round trip to the system for every move: only a move that waited is asked
+    // about, as when input comes faster than the lens is drawn.
+    if (GetTickCount() - GetMessageTime() <= kFreshMoveMs)
         return false;
-    if ((waiting & QS_MOUSEBUTTON) == 0)
-        return true;
     // Only when the next mouse message is a move: a press or a release waiting before it must find
     // the lens where the pointer was.
     MSG next;
@@ -155,16 +162,17 @@ void TForm2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
 
 bool TForm2::PointerOrKeyInputWaiting() const {
     // Only input the user made: messages posted to the picker and key releases do not count. The
-    // queue's state says which input waits in one round trip to the system, where looking at each
-    // kind takes one, and at a mouse message makes it find the window under the message's point.
-    const DWORD waiting = HIWORD(GetQueueStatus(QS_MOUSEMOVE | QS_MOUSEBUTTON | QS_KEY));
-    if ((waiting & (QS_MOUSEMOVE | QS_MOUSEBUTTON)) != 0)
+    // queue's state first, in one round trip to the system: when no input waits at all, as after
+    // most keys, nothing more is asked. Otherwise the kinds that wait are looked for, as the state
+    // also counts input the system will not hand on (a move outside our windows' client areas).
+    const DWORD waiting = HIWORD(QueueStatus());
+    MSG next;
+    constexpr UINT kInputOnly = PM_NOREMOVE | PM_NOYIELD | PM_QS_INPUT;
+    if ((waiting & (QS_MOUSEMOVE | QS_MOUSEBUTTON)) != 0 &&
+        PeekMessageW(&next, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, kInputOnly))
         return true;
     if ((waiting & QS_KEY) == 0)
         return false;
-    // Keys wait: releases alone do not count.
-    MSG next;
-    constexpr UINT kInputOnly = PM_NOREMOVE | PM_NOYIELD | PM_QS_INPUT;
     return PeekMessageW(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, kInputOnly) ||
            PeekMessageW(&next, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, kInputOnly);
 }
