@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "exception.h"
 #include "text.h"
@@ -65,22 +66,49 @@ bool ColorFromName(const std::string& name, TColor& color) {
     return true;
 }
 
+class SharedFont {
+public:
+    explicit SharedFont(HFONT font) : font_(font) {}
+    HFONT Get() const { return font_.Get(); }
+
+private:
+    UniqueFont font_;
+};
+
+namespace {
+
+using FontKey = std::tuple<std::string, int, unsigned>;
+
+// The fonts in use, by name, height and style. An entry outlives its font only until the same font
+// is asked for again.
+std::map<FontKey, std::weak_ptr<const SharedFont>>& FontsInUse() {
+    static std::map<FontKey, std::weak_ptr<const SharedFont>> fonts;
+    return fonts;
+}
+
+}  // namespace
+
 void TFont::Assign(const TFont& other) {
     name_ = other.name_;
     height_ = other.height_;
     style_ = other.style_;
     color_ = other.color_;
-    handle_.Reset();
+    handle_ = other.handle_;
 }
 
 HFONT TFont::Handle() {
     if (!handle_) {
-        handle_.Reset(CreateFontW(height_, 0, 0, 0, (style_ & fsBold) ? FW_BOLD : FW_NORMAL, (style_ & fsItalic) != 0,
-                                  (style_ & fsUnderline) != 0, (style_ & fsStrikeOut) != 0, DEFAULT_CHARSET,
-                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                  Widen(name_).c_str()));
+        std::weak_ptr<const SharedFont>& inUse = FontsInUse()[FontKey{name_, height_, style_}];
+        handle_ = inUse.lock();
+        if (!handle_) {
+            handle_ = std::make_shared<const SharedFont>(CreateFontW(
+                height_, 0, 0, 0, (style_ & fsBold) ? FW_BOLD : FW_NORMAL, (style_ & fsItalic) != 0,
+                (style_ & fsUnderline) != 0, (style_ & fsStrikeOut) != 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(name_).c_str()));
+            inUse = handle_;
+        }
     }
-    return handle_.Get();
+    return handle_->Get();
 }
 
 void TBitmap::SetSize(int width, int height) {

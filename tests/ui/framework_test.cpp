@@ -2,7 +2,10 @@
 // their own where they do not.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "Unit1.h"
 #include "Unit2.h"
@@ -230,6 +233,49 @@ TEST(Framework, ThePointersShapeIsChosenAtTheMouseMessagesPoint) {
         EXPECT_EQ(GetCursor(), c.wanted) << "arrow " << arrow << ", cross " << cross;
     }
     label->Cursor = saved;
+}
+
+// Controls whose fonts are alike (name, height, style) paint with one GDI font between them, and
+// unlike fonts with fonts of their own; a GDI font goes when the last font that uses it does.
+void CollectFonts(TWinControl& container, std::map<std::tuple<std::string, int, unsigned>, std::set<HFONT>>& fonts) {
+    for (const auto& control : container.Controls()) {
+        fonts[{control->Font.Name(), control->Font.Height(), control->Font.Style()}].insert(control->Font.Handle());
+        if (auto* inner = dynamic_cast<TWinControl*>(control.get()))
+            CollectFonts(*inner, fonts);
+    }
+}
+
+TEST(Framework, AlikeFontsShareOneGdiFontThatGoesWithTheLastOfThem) {
+    std::map<std::tuple<std::string, int, unsigned>, std::set<HFONT>> fonts;
+    CollectFonts(*Form1, fonts);
+    std::set<HFONT> all;
+    for (const auto& [font, handles] : fonts) {
+        SCOPED_TRACE(std::get<0>(font) + " " + std::to_string(std::get<1>(font)) + " " +
+                     std::to_string(std::get<2>(font)));
+        EXPECT_EQ(handles.size(), 1u);
+        EXPECT_NE(*handles.begin(), nullptr);
+        all.insert(handles.begin(), handles.end());
+    }
+    EXPECT_EQ(all.size(), fonts.size()) << "unlike fonts must not share a GDI font";
+    EXPECT_GE(fonts.size(), 2u) << "the main window has fonts of several kinds";
+
+    HFONT alone = nullptr;
+    {
+        TFont first, second, other;
+        first.SetName("Arial");
+        first.SetHeight(-37);
+        second.Assign(first);
+        other.Assign(first);
+        other.SetStyle(fsBold);
+        alone = first.Handle();
+        EXPECT_EQ(second.Handle(), alone);
+        EXPECT_NE(other.Handle(), alone);
+        EXPECT_EQ(GetObjectType(alone), static_cast<DWORD>(OBJ_FONT));
+        first.SetHeight(-38);  // the other one still paints with it
+        EXPECT_NE(first.Handle(), alone);
+        EXPECT_EQ(GetObjectType(alone), static_cast<DWORD>(OBJ_FONT));
+    }
+    EXPECT_EQ(GetObjectType(alone), 0u) << "the GDI font outlived every font that used it";
 }
 
 // The system's edit paints its background with the brush its parent answers with: the brush of the
