@@ -27,6 +27,9 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+}
+
+void TApplication::JoinComApartment() {
     if (!com_)
         com_.emplace();
 }

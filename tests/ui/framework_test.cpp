@@ -2,6 +2,8 @@
 // their own where they do not.
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+
 #include <map>
 #include <set>
 #include <thread>
@@ -70,8 +72,10 @@ TEST(Framework, AWindowClassTheSystemRefusesIsAnExceptionNamingIt) {
 }
 
 // The shell's execute call is made from a thread in a single-threaded COM apartment, which the
-// application joined at Initialize; the apartment is left when its owner goes.
+// application joins at the first shell call (and only once); the apartment is left when its owner
+// goes.
 TEST(Framework, TheUserInterfaceThreadIsInASingleThreadedApartmentLeftWithItsOwner) {
+    Application->JoinComApartment();
     const HRESULT multithreaded = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (SUCCEEDED(multithreaded))
         CoUninitialize();
