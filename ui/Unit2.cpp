@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "Unit1.h"
 #include "keysteps.h"
@@ -127,12 +128,22 @@ void TForm2::ImgZoomMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y) {
 }
 
 void TForm2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
-    // Steps not yet carried out count: this key starts where they lead.
-    POINT pointer{};
-    GetCursorPos(&pointer);
-    pointer = Displaced(pointer, pendingKeySteps_.cx, pendingKeySteps_.cy);
+    // Steps not yet carried out count: this key starts where they lead. Where the pointer is costs a
+    // round trip to the system: it is asked only when the key needs it, to probe the snapshot or to
+    // move the pointer at once.
+    const SIZE before = pendingKeySteps_;
+    std::optional<POINT> start;
+    const auto startPoint = [&] {
+        if (!start) {
+            POINT pointer{};
+            GetCursorPos(&pointer);
+            start = Displaced(pointer, before.cx, before.cy);
+        }
+        return *start;
+    };
     const ImageView snapshot = ImgArPlan->Picture.View();
     const EdgeProbe probe = [&](ProbeAxis axis, int count) {
+        const POINT pointer = startPoint();
         return axis == ProbeAxis::Horizontal ? ProbeHorizontal(snapshot, pointer.x, pointer.y, count)
                                              : ProbeVertical(snapshot, pointer.x, pointer.y, count);
     };
@@ -154,8 +165,8 @@ void TForm2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
             keyStepsTimerSet_ = SetTimer(Handle(), kKeyStepsTimer, USER_TIMER_MINIMUM, nullptr) != 0;
         return;
     }
-    // The pointer was read above, since when no input has been handled: where it is now.
-    const POINT target = Displaced(pointer, step.dx, step.dy);
+    // Read during this key, if it was, since when no input has been handled: where it is now.
+    const POINT target = Displaced(startPoint(), step.dx, step.dy);
     SetCursorPos(target.x, target.y);
     ForgetPendingKeySteps();
 }
