@@ -11,7 +11,9 @@ struct ImageView {
     int stride = 0;
 
     bool Contains(std::int64_t x, std::int64_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-    std::uint8_t* Pixel(int x, int y) const { return bits + static_cast<std::int64_t>(y) * stride + x * 3; }
+    std::uint8_t* Pixel(int x, int y) const {
+        return bits + static_cast<std::int64_t>(y) * stride + static_cast<std::int64_t>(x) * 3;
+    }
 };
 
 // The stride of a 24-bit DIB row of `width` pixels.

@@ -21,8 +21,8 @@ bool ProbeAlong(const ImageView& snapshot, std::int64_t x, std::int64_t y, int c
     const std::int64_t reach = count > 0 ? count : -static_cast<std::int64_t>(count);
     const std::uint8_t* under = snapshot.Pixel(static_cast<int>(x), static_cast<int>(y));
     for (std::int64_t i = 1; i <= reach; ++i) {
-        const std::int64_t px = x + stepX * sign * i;
-        const std::int64_t py = y + stepY * sign * i;
+        const std::int64_t px = x + static_cast<std::int64_t>(stepX) * sign * i;
+        const std::int64_t py = y + static_cast<std::int64_t>(stepY) * sign * i;
         if (!snapshot.Contains(px, py))
             return false;
         if (std::memcmp(snapshot.Pixel(static_cast<int>(px), static_cast<int>(py)), under, 3) != 0)

@@ -1,5 +1,6 @@
 #include "lens.h"
 
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -76,7 +77,7 @@ struct BlockStarts {
     int starts[kLensBlock + 1] = {};
     constexpr explicit BlockStarts(int size) {
         for (int k = 0; k <= kLensBlock; ++k)
-            starts[k] = static_cast<int>((std::int64_t{k} * size + kLensBlock - 1) / kLensBlock);
+            starts[k] = static_cast<int>((static_cast<std::int64_t>(k) * size + kLensBlock - 1) / kLensBlock);
     }
 };
 
@@ -150,7 +151,7 @@ void RenderClippedLens(const ImageView& snapshot,
         std::uint8_t* first = lens.Pixel(0, rows.starts[row]);
         for (int col = 0; col < kLensBlock; ++col) {
             const int begin = columns.starts[col];
-            FillRun(first + begin * 3, block[row][col], columns.starts[col + 1] - begin,
+            FillRun(first + static_cast<std::ptrdiff_t>(begin) * 3, block[row][col], columns.starts[col + 1] - begin,
                     begin + kFillRunReachPixels <= lens.width);
         }
         if (sidesInTemplate) {
@@ -304,7 +305,7 @@ struct LensRow {
 __attribute__((target("avx2"))) inline LensRow MakeLensRow(const std::uint8_t* sourceRow) {
     LensRow row;
 #pragma GCC unroll 6
-    for (int i = 0; i < kLensRowParts; ++i) {
+    for (std::ptrdiff_t i = 0; i < kLensRowParts; ++i) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sourceRow + kRowPieces.window[2 * i]));
         const __m128i high =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(sourceRow + kRowPieces.window[2 * i + 1]));
@@ -320,7 +321,7 @@ __attribute__((target("avx2"))) inline void WriteLensRow(std::uint8_t* out,
                                                          const LensRow& row,
                                                          const std::uint8_t* invert) {
 #pragma GCC unroll 6
-    for (int i = 0; i < kLensRowParts; ++i) {
+    for (std::ptrdiff_t i = 0; i < kLensRowParts; ++i) {
         const __m256i mask = _mm256_load_si256(reinterpret_cast<const __m256i*>(invert + 32 * i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * i), _mm256_xor_si256(row.part[i], mask));
     }

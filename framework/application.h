@@ -17,8 +17,11 @@ public:
     TApplication();
     ~TApplication();
 
-    // Readies the user-interface thread: the common controls, and COM for the shell calls.
+    // Readies the user-interface thread: the common controls.
     void Initialize();
+    // Joins the user-interface thread to a single-threaded COM apartment, once, until the
+    // application ends: the shell asks it of its callers (ShellOpen does it).
+    void JoinComApartment();
     bool MainFormOnTaskBar = false;
     TForm* MainForm() const { return mainForm_; }
 

@@ -1,23 +1,20 @@
 #pragma once
 
-#include <objbase.h>
+#include <windows.h>
 
 // COM on the calling thread, apartment-threaded, for as long as this lives; it must end on the
 // thread it began on. The shell's execute call may load shell extensions, which are COM objects,
-// and asks its callers to have done this first.
+// and asks its callers to have done this first. COM's library is loaded by the first apartment
+// rather than with the program: most runs never need it.
 class ComApartment {
 public:
-    ComApartment() : joined_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ComApartment();
     ComApartment(const ComApartment&) = delete;
     ComApartment& operator=(const ComApartment&) = delete;
-    ~ComApartment() {
-        // Only a successful start is balanced: a thread already in another kind of apartment is left
-        // as it was.
-        if (joined_)
-            CoUninitialize();
-    }
+    ~ComApartment();
     bool Joined() const { return joined_; }
 
 private:
-    bool joined_;
+    void(WINAPI* uninitialize_)() = nullptr;
+    bool joined_ = false;
 };

@@ -165,8 +165,8 @@ bool TControl::ReadProperty(const PropertyValue& v) {
         color_ = v.Color(), ParentColor = false;
     else if (name == "ParentColor")
         ParentColor = v.Bool();
-    else if (name == "ParentFont")
-        v.Bool();  // a control keeps its parent's font unless it sets its own
+    else if (name == "ParentFont" || name == "ParentShowHint")
+        v.Bool();  // a control keeps its parent's font unless it sets its own; hints show alike
     else if (name == "Cursor")
         Cursor = v.Cursor();
     else if (name == "Visible")
@@ -177,8 +177,6 @@ bool TControl::ReadProperty(const PropertyValue& v) {
         Hint = v.String();
     else if (name == "ShowHint")
         ShowHint = v.Bool();
-    else if (name == "ParentShowHint")
-        v.Bool();
     else if (name == "Align")
         Align = v.OneOf<TAlign>({{"alClient", alClient}, {"alNone", alNone}}, "alignment");
     else if (name == "OnClick")
@@ -353,6 +351,11 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CAPTURECHANGED:
             captureControl_ = nullptr;
             return 0;
+        case WM_EXITMENULOOP:
+        case WM_EXITSIZEMOVE:
+            // The system's loop for a menu or a window being moved took the keys itself.
+            AltMayHaveChanged();
+            break;
         case WM_SIZE:
             for (auto& control : controls_)
                 if (control->Align == alClient)
@@ -399,6 +402,10 @@ LRESULT TWinControl::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     const int x = target == this ? point.x : point.x - target->Left();
     const int y = target == this ? point.y : point.y - target->Top();
     const TShiftState shift = ShiftStateFromFlags(wParam);
+    if (cursorDue_) {
+        cursorDue_ = false;
+        SetCursor(CursorHandle(target->Cursor));
+    }
 
     switch (message) {
         case WM_MOUSEMOVE:
@@ -514,6 +521,12 @@ LRESULT TWinControl::OnPaint() {
 LRESULT TWinControl::OnSetCursor(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(lParam) != HTCLIENT || reinterpret_cast<HWND>(wParam) != handle_)
         return DefaultHandler(WM_SETCURSOR, wParam, lParam);
+    // Sent just before the mouse message named here, which carries the pointer's place: asking the
+    // system where the pointer is would cost a round trip to it for every move.
+    if (IsMouseMessage(HIWORD(lParam))) {
+        cursorDue_ = true;
+        return TRUE;
+    }
     POINT point;
     GetCursorPos(&point);
     ScreenToClient(handle_, &point);

@@ -184,6 +184,9 @@ private:
     TColorBrush colorBrush_;
     std::vector<std::unique_ptr<TControl>> controls_;
     TControl* captureControl_ = nullptr;
+    // The system asked for the pointer's shape on its way to a mouse message: the shape is set when
+    // that message comes, from the point it carries.
+    bool cursorDue_ = false;
 };
 
 HCURSOR CursorHandle(TCursor cursor);

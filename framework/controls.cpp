@@ -13,9 +13,6 @@ TBevelCut BevelFrom(const PropertyValue& v) {
     return v.OneOf<TBevelCut>({{"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}}, "bevel");
 }
 
-// The most a single copy of an image to the screen hands the system to convert at once.
-constexpr int kPaintBandBytes = 256 * 1024;
-
 // A one-pixel 3-D frame: top and left in one colour, bottom and right in the other; the rectangle
 // shrinks by one pixel on each side.
 void Frame3D(HDC dc, RECT& rect, COLORREF topLeft, COLORREF bottomRight) {
@@ -229,7 +226,7 @@ void TImage::Paint(HDC dc) {
     if (GetClipBox(dc, &clip) == ERROR || !IntersectRect(&area, &area, &clip))
         return;
     const int width = area.right - area.left;
-    const int bandRows = std::max(1, kPaintBandBytes / (width * 4));
+    const int bandRows = ScreenCopyBandRows(width);
     for (int top = area.top; top < area.bottom; top += bandRows) {
         const int rows = std::min(bandRows, static_cast<int>(area.bottom) - top);
         BitBlt(dc, area.left, top, width, rows, Picture.Canvas(), area.left - left_, top - top_, SRCCOPY);

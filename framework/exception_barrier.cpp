@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "shift_state.h"
 #include "text.h"
 
 namespace {
@@ -14,6 +15,7 @@ void Show(const Exception& e) {
         return;
     }
     MessageBoxW(nullptr, Widen(e.Message()).c_str(), nullptr, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    AltMayHaveChanged();  // the box's own loop took the keys
 }
 }  // namespace
 

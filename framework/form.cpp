@@ -230,7 +230,7 @@ int TForm::ShowModal() {
 bool TForm::PreviewKey(WORD& key) {
     if (!KeyPreview || !OnKeyDown)
         return false;
-    InvokeHandler([&] { OnKeyDown(this, key, ShiftStateFromFlags(FlagsFromKeyboardState())); });
+    InvokeHandler([&] { OnKeyDown(this, key, ShiftStateFromKeyboardState()); });
     return key == 0;
 }
 
@@ -238,6 +238,8 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE) {
+                // While another window had the keyboard, its keys went elsewhere.
+                AltMayHaveChanged();
                 // The focus goes to the first control that takes it, else to the form itself.
                 HWND focus = FirstFocusable(*this);
                 if (focus == nullptr)

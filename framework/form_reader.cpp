@@ -12,22 +12,31 @@
 
 namespace {
 
-std::unique_ptr<TComponent> MakeComponent(const std::string& className) {
+// What a class of the description makes: a control, which its parent comes to own, or a component
+// that is not one (an image list), which the form owns. Which of the two holds it says who owns it.
+struct MadeComponent {
+    std::unique_ptr<TControl> control;
+    std::unique_ptr<TComponent> other;
+
+    TComponent* Get() const { return control ? control.get() : other.get(); }
+};
+
+MadeComponent MakeComponent(const std::string& className) {
     if (className == "TPanel")
-        return std::make_unique<TPanel>();
+        return {std::make_unique<TPanel>(), nullptr};
     if (className == "TLabel")
-        return std::make_unique<TLabel>();
+        return {std::make_unique<TLabel>(), nullptr};
     if (className == "TEdit")
-        return std::make_unique<TEdit>();
+        return {std::make_unique<TEdit>(), nullptr};
     if (className == "TImage")
-        return std::make_unique<TImage>();
+        return {std::make_unique<TImage>(), nullptr};
     if (className == "TToolBar")
-        return std::make_unique<TToolBar>();
+        return {std::make_unique<TToolBar>(), nullptr};
     if (className == "TToolButton")
-        return std::make_unique<TToolButton>();
+        return {std::make_unique<TToolButton>(), nullptr};
     if (className == "TImageList")
-        return std::make_unique<TImageList>();
-    return nullptr;
+        return {nullptr, std::make_unique<TImageList>()};
+    return {};
 }
 
 class Reader {
@@ -60,32 +69,32 @@ private:
     }
 
     void ReadChild(TWinControl& parent, const dfm::Object& object) {
-        std::unique_ptr<TComponent> component = MakeComponent(object.className);
-        if (!component)
+        MadeComponent made = MakeComponent(object.className);
+        TComponent* component = made.Get();
+        if (component == nullptr)
             Fail(object.line, "unknown class", object.className);
         component->Name = object.name;
         auto binding = bindings_.components.find(object.name);
         if (binding == bindings_.components.end())
             Fail(object.line, "unknown component", object.name);
-        if (!binding->second(form_, component.get()))
+        if (!binding->second(form_, component))
             Fail(object.line, "the member is not of class " + object.className, object.name);
 
-        auto* control = dynamic_cast<TControl*>(component.get());
-        if (control == nullptr) {
+        if (!made.control) {
             if (!object.children.empty())
                 Fail(object.children.front().line, "a component cannot hold", object.children.front().name);
             Apply(*component, object);
-            form_.InsertComponent(std::move(component));
+            form_.InsertComponent(std::move(made.other));
             return;
         }
+        TControl* control = made.control.get();
         // Font and colour come from the parent unless the description sets them.
         control->Font.Assign(parent.Font);
         control->SetParent(&parent);
         if (control->ParentColor)
             control->SetColorSilently(parent.Color());
         Apply(*control, object);
-        component.release();
-        parent.InsertControl(std::unique_ptr<TControl>(control));
+        parent.InsertControl(std::move(made.control));
         auto* container = dynamic_cast<TWinControl*>(control);
         for (const dfm::Object& child : object.children) {
             if (container == nullptr)

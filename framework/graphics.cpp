@@ -1,6 +1,8 @@
 #include "graphics.h"
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "exception.h"
 #include "text.h"
@@ -18,6 +20,12 @@ COLORREF ColorToRGB(TColor color) {
     if ((color & kSystemColorFlag) == kSystemColorFlag)
         return GetSysColor(static_cast<int>(color & 0xFF));
     return color & 0xFFFFFF;
+}
+
+int ScreenCopyBandRows(int width) {
+    // A quarter of a mebibyte of 32-bit pixels, the screen's format.
+    constexpr int kBandBytes = 256 * 1024;
+    return std::max(1, kBandBytes / (std::max(1, width) * 4));
 }
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
@@ -58,22 +66,49 @@ bool ColorFromName(const std::string& name, TColor& color) {
     return true;
 }
 
+class SharedFont {
+public:
+    explicit SharedFont(HFONT font) : font_(font) {}
+    HFONT Get() const { return font_.Get(); }
+
+private:
+    UniqueFont font_;
+};
+
+namespace {
+
+using FontKey = std::tuple<std::string, int, unsigned>;
+
+// The fonts in use, by name, height and style. An entry outlives its font only until the same font
+// is asked for again.
+std::map<FontKey, std::weak_ptr<const SharedFont>>& FontsInUse() {
+    static std::map<FontKey, std::weak_ptr<const SharedFont>> fonts;
+    return fonts;
+}
+
+}  // namespace
+
 void TFont::Assign(const TFont& other) {
     name_ = other.name_;
     height_ = other.height_;
     style_ = other.style_;
     color_ = other.color_;
-    handle_.Reset();
+    handle_ = other.handle_;
 }
 
 HFONT TFont::Handle() {
     if (!handle_) {
-        handle_.Reset(CreateFontW(height_, 0, 0, 0, (style_ & fsBold) ? FW_BOLD : FW_NORMAL, (style_ & fsItalic) != 0,
-                                  (style_ & fsUnderline) != 0, (style_ & fsStrikeOut) != 0, DEFAULT_CHARSET,
-                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                  Widen(name_).c_str()));
+        std::weak_ptr<const SharedFont>& inUse = FontsInUse()[FontKey{name_, height_, style_}];
+        handle_ = inUse.lock();
+        if (!handle_) {
+            handle_ = std::make_shared<const SharedFont>(CreateFontW(
+                height_, 0, 0, 0, (style_ & fsBold) ? FW_BOLD : FW_NORMAL, (style_ & fsItalic) != 0,
+                (style_ & fsUnderline) != 0, (style_ & fsStrikeOut) != 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(name_).c_str()));
+            inUse = handle_;
+        }
     }
-    return handle_.Get();
+    return handle_->Get();
 }
 
 void TBitmap::SetSize(int width, int height) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "image_view.h"
@@ -30,6 +31,11 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF color);
 // A colour's name in a form description (clWhite, clBtnFace...), or false when unknown.
 bool ColorFromName(const std::string& name, TColor& color);
 
+// How many rows of `width` pixels one copy between the screen and an image may carry: the system
+// converts the pixels through temporary buffers the size of each copy, which stay in the process's
+// heap afterwards, so a copy goes in bands of a fixed number of bytes whatever the screen's size.
+int ScreenCopyBandRows(int width);
+
 // A brush of one colour for a control, made when first asked for and made again when the colour
 // changes; system colours take the system's own brushes, which are never deleted.
 class TColorBrush {
@@ -43,7 +49,11 @@ private:
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
-// A font as a form describes it; its GDI font is made when first painted with and remade on change.
+// A GDI font shared by every TFont of the same name, height and style: made once, deleted when the
+// last of them lets go of it.
+class SharedFont;
+
+// A font as a form describes it; its GDI font is found when first painted with and again on change.
 class TFont {
 public:
     std::string Name() const { return name_; }
@@ -52,17 +62,17 @@ public:
     TColor Color() const { return color_; }
     void SetName(const std::string& name) {
         name_ = name;
-        handle_.Reset();
+        handle_.reset();
     }
     void SetHeight(int height) {
         if (height == height_)
             return;  // the GDI font in use stays
         height_ = height;
-        handle_.Reset();
+        handle_.reset();
     }
     void SetStyle(unsigned style) {
         style_ = style;
-        handle_.Reset();
+        handle_.reset();
     }
     void SetColor(TColor color) { color_ = color; }
     void Assign(const TFont& other);
@@ -73,7 +83,7 @@ private:
     int height_ = -11;
     unsigned style_ = 0;
     TColor color_ = clWindowText;
-    UniqueFont handle_;
+    std::shared_ptr<const SharedFont> handle_;
 };
 
 // A 24-bit top-down DIB section with its own memory DC, so GDI can draw on it and core can read

@@ -1,10 +1,56 @@
 #include "shift_state.h"
 
 namespace {
-bool IsDown(int virtualKey) {
-    return GetKeyState(virtualKey) < 0;
+
+// Alt as of the last key message the thread took from its queue, each Alt key apart, so that
+// letting go of one while the other is held leaves Alt down. Asking the system instead costs a
+// round trip to it for every mouse message. Unknown (read at the next use) at start and whenever
+// keys may have come and gone unseen.
+struct AltKeys {
+    bool known = false;
+    bool left = false;
+    bool right = false;
+};
+AltKeys alt;
+
+void ReadAltKeys() {
+    BYTE keys[256] = {};
+    alt = {};
+    if (!GetKeyboardState(keys))
+        return;
+    alt.known = true;
+    alt.left = (keys[VK_LMENU] & 0x80) != 0;
+    alt.right = (keys[VK_RMENU] & 0x80) != 0;
+    // Input that names neither side still holds Alt down.
+    if ((keys[VK_MENU] & 0x80) != 0 && !alt.left && !alt.right)
+        alt.left = true;
 }
+
+bool AltDown() {
+    if (!alt.known)
+        ReadAltKeys();
+    return alt.left || alt.right;
+}
+
 }  // namespace
+
+void NoteKeyMessage(UINT message, WPARAM key, LPARAM flags) {
+    if (key != VK_MENU)
+        return;
+    const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    if (!down && message != WM_KEYUP && message != WM_SYSKEYUP)
+        return;
+    // The other Alt key, when not known, as the keyboard holds it; this one as its message says.
+    if (!alt.known)
+        ReadAltKeys();
+    // The right Alt key is an extended key.
+    bool& side = (flags & (LPARAM{1} << 24)) != 0 ? alt.right : alt.left;
+    side = down;
+}
+
+void AltMayHaveChanged() {
+    alt.known = false;
+}
 
 TShiftState ShiftStateFromFlags(WPARAM flags) {
     TShiftState shift = 0;
@@ -18,22 +64,30 @@ TShiftState ShiftStateFromFlags(WPARAM flags) {
         shift |= ssRight;
     if (flags & MK_MBUTTON)
         shift |= ssMiddle;
-    if (IsDown(VK_MENU))
+    if (AltDown())
         shift |= ssAlt;
     return shift;
 }
 
-WPARAM FlagsFromKeyboardState() {
-    WPARAM flags = 0;
-    if (IsDown(VK_SHIFT))
-        flags |= MK_SHIFT;
-    if (IsDown(VK_CONTROL))
-        flags |= MK_CONTROL;
-    if (IsDown(VK_LBUTTON))
-        flags |= MK_LBUTTON;
-    if (IsDown(VK_RBUTTON))
-        flags |= MK_RBUTTON;
-    if (IsDown(VK_MBUTTON))
-        flags |= MK_MBUTTON;
-    return flags;
+TShiftState ShiftStateFromKeyboardState() {
+    // One read of the whole keyboard rather than one per key: the same state, as of the message
+    // being handled, for a fraction of the cost.
+    BYTE keys[256] = {};
+    if (!GetKeyboardState(keys))
+        return 0;
+    const auto down = [&](int virtualKey) { return (keys[virtualKey] & 0x80) != 0; };
+    TShiftState shift = 0;
+    if (down(VK_SHIFT))
+        shift |= ssShift;
+    if (down(VK_CONTROL))
+        shift |= ssCtrl;
+    if (down(VK_LBUTTON))
+        shift |= ssLeft;
+    if (down(VK_RBUTTON))
+        shift |= ssRight;
+    if (down(VK_MBUTTON))
+        shift |= ssMiddle;
+    if (down(VK_MENU))
+        shift |= ssAlt;
+    return shift;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "Unit1.h"
 #include "keysteps.h"
@@ -10,10 +11,18 @@
 TForm2* Form2 = nullptr;
 
 namespace {
-constexpr int kCaptureBandRows = 64;
 int Saturate(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
+// What waits in the queue. Asked about every kind of message, as a look into the queue is: the
+// system first takes in what the display has sent, and asked about some kinds only, it takes in
+// only the display's events of those kinds, ahead of earlier ones of other kinds (a change of the
+// focus ahead of the window's mapping), which changes which window ends up with the keyboard.
+DWORD QueueStatus() {
+    return GetQueueStatus(QS_ALLINPUT);
+}
+// How old a move may be, in milliseconds, and still be taken as the newest one.
+constexpr DWORD kFreshMoveMs = 2;
 // A point moved by (dx, dy), neither clamped to the screen nor wrapped.
 POINT Displaced(POINT point, std::int64_t dx, std::int64_t dy) {
     return {Saturate(point.x + dx), Saturate(point.y + dy)};
@@ -49,8 +58,9 @@ void TForm2::CaptureSnapshot() {
         // of rows: the same pixels, but the system's temporary buffers for reading the screen stay
         // small instead of growing to a second whole screen that the process keeps afterwards.
         WindowDc screen;
-        for (int top = 0; top < height; top += kCaptureBandRows) {
-            const int rows = std::min(kCaptureBandRows, height - top);
+        const int bandRows = ScreenCopyBandRows(width);
+        for (int top = 0; top < height; top += bandRows) {
+            const int rows = std::min(bandRows, height - top);
             BitBlt(ImgArPlan->Picture.Canvas(), 0, top, width, rows, screen.Get(), 0, top, SRCCOPY);
         }
     }
@@ -72,6 +82,11 @@ TColorSample TForm2::SampleLensCentre() const {
 }
 
 bool TForm2::NewerMoveWaiting() const {
+    // A move handled as soon as it was made has nothing behind it worth skipping it for, and asking
+    // the queue costs a round trip to the system for every move: only a move that waited is asked
+    // about, as when input comes faster than the lens is drawn.
+    if (GetTickCount() - GetMessageTime() <= kFreshMoveMs)
+        return false;
     // Only when the next mouse message is a move: a press or a release waiting before it must find
     // the lens where the pointer was.
     MSG next;
@@ -113,12 +128,22 @@ void TForm2::ImgZoomMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y) {
 }
 
 void TForm2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
-    // Steps not yet carried out count: this key starts where they lead.
-    POINT pointer{};
-    GetCursorPos(&pointer);
-    pointer = Displaced(pointer, pendingKeySteps_.cx, pendingKeySteps_.cy);
+    // Steps not yet carried out count: this key starts where they lead. Where the pointer is costs a
+    // round trip to the system: it is asked only when the key needs it, to probe the snapshot or to
+    // move the pointer at once.
+    const SIZE before = pendingKeySteps_;
+    std::optional<POINT> start;
+    const auto startPoint = [&] {
+        if (!start) {
+            POINT pointer{};
+            GetCursorPos(&pointer);
+            start = Displaced(pointer, before.cx, before.cy);
+        }
+        return *start;
+    };
     const ImageView snapshot = ImgArPlan->Picture.View();
     const EdgeProbe probe = [&](ProbeAxis axis, int count) {
+        const POINT pointer = startPoint();
         return axis == ProbeAxis::Horizontal ? ProbeHorizontal(snapshot, pointer.x, pointer.y, count)
                                              : ProbeVertical(snapshot, pointer.x, pointer.y, count);
     };
@@ -134,18 +159,32 @@ void TForm2::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
     // comes only once no input is queued.
     pendingKeySteps_ = {Saturate(std::int64_t{pendingKeySteps_.cx} + step.dx),
                         Saturate(std::int64_t{pendingKeySteps_.cy} + step.dy)};
-    if (PointerOrKeyInputWaiting())
-        SetTimer(Handle(), kKeyStepsTimer, USER_TIMER_MINIMUM, nullptr);
-    else
-        MovePointerByPendingKeySteps();
+    if (PointerOrKeyInputWaiting()) {
+        // Setting a timer is a round trip to the system even when it is already set.
+        if (!keyStepsTimerSet_)
+            keyStepsTimerSet_ = SetTimer(Handle(), kKeyStepsTimer, USER_TIMER_MINIMUM, nullptr) != 0;
+        return;
+    }
+    // Read during this key, if it was, since when no input has been handled: where it is now.
+    const POINT target = Displaced(startPoint(), step.dx, step.dy);
+    SetCursorPos(target.x, target.y);
+    ForgetPendingKeySteps();
 }
 
 bool TForm2::PointerOrKeyInputWaiting() const {
-    // Only input the user made: messages posted to the picker and key releases do not count.
+    // Only input the user made: messages posted to the picker and key releases do not count. The
+    // queue's state first, in one round trip to the system: when no input waits at all, as after
+    // most keys, nothing more is asked. Otherwise the kinds that wait are looked for, as the state
+    // also counts input the system will not hand on (a move outside our windows' client areas).
+    const DWORD waiting = HIWORD(QueueStatus());
     MSG next;
     constexpr UINT kInputOnly = PM_NOREMOVE | PM_NOYIELD | PM_QS_INPUT;
-    return PeekMessageW(&next, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, kInputOnly) ||
-           PeekMessageW(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, kInputOnly) ||
+    if ((waiting & (QS_MOUSEMOVE | QS_MOUSEBUTTON)) != 0 &&
+        PeekMessageW(&next, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, kInputOnly))
+        return true;
+    if ((waiting & QS_KEY) == 0)
+        return false;
+    return PeekMessageW(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, kInputOnly) ||
            PeekMessageW(&next, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, kInputOnly);
 }
 
@@ -158,7 +197,10 @@ void TForm2::MovePointerByPendingKeySteps() {
 }
 
 void TForm2::ForgetPendingKeySteps() {
-    KillTimer(Handle(), kKeyStepsTimer);
+    if (keyStepsTimerSet_) {
+        KillTimer(Handle(), kKeyStepsTimer);
+        keyStepsTimerSet_ = false;
+    }
     pendingKeySteps_ = {};
 }
 

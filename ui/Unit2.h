@@ -48,6 +48,7 @@ private:
     void ForgetPendingKeySteps();
 
     SIZE pendingKeySteps_{};  // the steps of keys handled but not yet carried out, added up
+    bool keyStepsTimerSet_ = false;
     static constexpr UINT_PTR kKeyStepsTimer = 1;
 };
 

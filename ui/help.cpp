@@ -2,8 +2,7 @@
 
 #include <windows.h>
 
-#include <shellapi.h>
-
+#include "shell.h"
 #include "text.h"
 
 namespace {
@@ -11,8 +10,7 @@ namespace {
 constexpr long long kShellStartFailed = 32;  // the shell answers 32 or less on failure
 
 long long ShellExecuteOpen(void* owner, const wchar_t* file, const wchar_t* parameters) {
-    return reinterpret_cast<INT_PTR>(
-        ShellExecuteW(static_cast<HWND>(owner), L"open", file, parameters, L"", SW_SHOWNORMAL));
+    return ShellOpen(static_cast<HWND>(owner), file, parameters);
 }
 
 }  // namespace

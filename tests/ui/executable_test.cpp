@@ -3,7 +3,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "text.h"
 #include "tintorel_version.h"
@@ -47,6 +50,34 @@ protected:
     std::wstring path_;
     HMODULE module_ = nullptr;
 };
+
+// The shell and COM are loaded at the first shell call, not with the program: the executable's
+// import table names neither library (and names the window manager's, which every run uses).
+TEST_F(Executable, ImportsNeitherTheShellNorComAtStartUp) {
+    // Mapped as an image: the import table lies at its virtual addresses. The handle's low bits
+    // say how it was mapped.
+    const auto* base = reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(module_) & ~ULONG_PTR{3});
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    ASSERT_EQ(dos->e_magic, IMAGE_DOS_SIGNATURE);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+    ASSERT_EQ(nt->Signature, static_cast<DWORD>(IMAGE_NT_SIGNATURE));
+    const IMAGE_DATA_DIRECTORY& table = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    ASSERT_NE(table.VirtualAddress, 0u);
+    std::vector<std::string> imported;
+    for (const auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + table.VirtualAddress);
+         entry->Name != 0; ++entry) {
+        std::string name = reinterpret_cast<const char*>(base + entry->Name);
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        imported.push_back(name);
+    }
+    std::string all;
+    for (const std::string& name : imported)
+        all += name + " ";
+    EXPECT_NE(std::find(imported.begin(), imported.end(), "user32.dll"), imported.end()) << all;
+    for (const char* late : {"shell32.dll", "ole32.dll"})
+        EXPECT_EQ(std::find(imported.begin(), imported.end(), late), imported.end()) << late << " in: " << all;
+}
 
 TEST_F(Executable, ManifestAsksForPerMonitorDpiCommonControls6AndAsInvoker) {
     const std::string manifest = Resource(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));

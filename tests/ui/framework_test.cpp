@@ -2,12 +2,18 @@
 // their own where they do not.
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+
+#include <map>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "Unit1.h"
 #include "Unit2.h"
 #include "com_apartment.h"
 #include "exception_barrier.h"
+#include "shift_state.h"
 #include "text.h"
 #include "ui_support.h"
 #include "win_handle.h"
@@ -66,8 +72,10 @@ TEST(Framework, AWindowClassTheSystemRefusesIsAnExceptionNamingIt) {
 }
 
 // The shell's execute call is made from a thread in a single-threaded COM apartment, which the
-// application joined at Initialize; the apartment is left when its owner goes.
+// application joins at the first shell call (and only once); the apartment is left when its owner
+// goes.
 TEST(Framework, TheUserInterfaceThreadIsInASingleThreadedApartmentLeftWithItsOwner) {
+    Application->JoinComApartment();
     const HRESULT multithreaded = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (SUCCEEDED(multithreaded))
         CoUninitialize();
@@ -145,6 +153,133 @@ TEST(Framework, PressHandlersGetTheShiftStateTheirMessageCarries) {
         target.control->OnMouseDown = saved;
         EXPECT_EQ(got, want);
     }
+}
+
+// Alt, which no mouse message carries a flag for, is kept from the key messages the application
+// takes from its queue, each Alt key apart; where keys may have passed unseen (activation, the
+// system's own loops) it is read from the keyboard again. The key messages here are posted, so the
+// keyboard itself never holds Alt: only the kept state can give a press Alt.
+TEST(Framework, AltIsKeptFromTheKeyMessagesTheApplicationTakes) {
+    constexpr LPARAM kRight = LPARAM{1} << 24;  // the right Alt key is an extended key
+    HWND panel = Form1->Panel1->Handle();
+    const struct {
+        const char* step;
+        UINT message;
+        WPARAM key;
+        LPARAM flags;
+        bool altWanted;
+    } steps[] = {
+        {"left Alt down", WM_SYSKEYDOWN, VK_MENU, 0, true},
+        {"right Alt down", WM_SYSKEYDOWN, VK_MENU, kRight, true},
+        {"left Alt up, the right one held", WM_KEYUP, VK_MENU, 0, true},
+        {"another key down", WM_SYSKEYDOWN, 'A', 0, true},
+        {"right Alt up", WM_SYSKEYUP, VK_MENU, kRight, false},
+        {"another key down, no Alt", WM_KEYDOWN, 'A', 0, false},
+        {"left Alt down again", WM_KEYDOWN, VK_MENU, 0, true},
+        {"a menu's loop ended: the keyboard read again", WM_EXITMENULOOP, 0, 0, false},
+        {"left Alt down once more", WM_SYSKEYDOWN, VK_MENU, 0, true},
+        {"a move of the window ended: the keyboard read again", WM_EXITSIZEMOVE, 0, 0, false},
+    };
+    std::vector<TShiftState> got;
+    const TMouseEvent saved = Form1->Label5->OnMouseDown;
+    Form1->Label5->OnMouseDown = [&](TObject*, TMouseButton, TShiftState shift, int, int) { got.push_back(shift); };
+    const LPARAM onLabel = MAKELPARAM(Form1->Label5->Left() + 5, Form1->Label5->Top() + 5);
+    AltMayHaveChanged();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        if (step.message == WM_EXITMENULOOP || step.message == WM_EXITSIZEMOVE) {
+            SendMessageW(panel, step.message, 0, 0);
+        } else {
+            // A thread message: no window procedure acts on it, only the application's loop sees it.
+            ASSERT_TRUE(PostMessageW(nullptr, step.message, step.key, step.flags));
+            MSG next;
+            while (PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE))
+                Application->HandleMessage();
+        }
+        got.clear();
+        SendMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, onLabel);
+        SendMessageW(panel, WM_LBUTTONUP, 0, onLabel);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ((got[0] & ssAlt) != 0, step.altWanted) << "shift state " << got[0];
+        EXPECT_EQ(got[0] & ~ssAlt, TShiftState{ssLeft}) << "shift state " << got[0];
+    }
+    Form1->Label5->OnMouseDown = saved;
+    AltMayHaveChanged();
+}
+
+// The pointer's shape over a window of ours is that of the control under the point its mouse
+// message carries, wherever the real pointer may be by then (here: away from the window).
+TEST(Framework, ThePointersShapeIsChosenAtTheMouseMessagesPoint) {
+    HWND panel = Form1->Panel1->Handle();
+    TLabel* label = Form1->Label5;
+    const TCursor saved = label->Cursor;
+    label->Cursor = crCross;
+    const HCURSOR arrow = CursorHandle(crDefault), cross = CursorHandle(crCross);
+    ASSERT_NE(arrow, cross);
+    PutPointerAt(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    const struct {
+        const char* where;
+        POINT point;
+        UINT message;
+        HCURSOR wanted;
+    } cases[] = {
+        {"a move onto the label", {label->Left() + 5, label->Top() + 5}, WM_MOUSEMOVE, cross},
+        {"a move off it", {label->Left() - 20, label->Top() + 5}, WM_MOUSEMOVE, arrow},
+        {"a press on it", {label->Left() + 1, label->Top() + 1}, WM_RBUTTONDOWN, cross},
+        {"a release beside it", {label->Left() + label->Width() + 2, label->Top() + 1}, WM_RBUTTONUP, arrow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        SetCursor(c.wanted == arrow ? cross : arrow);  // the other shape, so that a change shows
+        ASSERT_TRUE(
+            SendMessageW(panel, WM_SETCURSOR, reinterpret_cast<WPARAM>(panel), MAKELPARAM(HTCLIENT, c.message)));
+        SendMessageW(panel, c.message, 0, MAKELPARAM(c.point.x, c.point.y));
+        EXPECT_EQ(GetCursor(), c.wanted) << "arrow " << arrow << ", cross " << cross;
+    }
+    label->Cursor = saved;
+}
+
+// Controls whose fonts are alike (name, height, style) paint with one GDI font between them, and
+// unlike fonts with fonts of their own; a GDI font goes when the last font that uses it does.
+void CollectFonts(TWinControl& container, std::map<std::tuple<std::string, int, unsigned>, std::set<HFONT>>& fonts) {
+    for (const auto& control : container.Controls()) {
+        fonts[{control->Font.Name(), control->Font.Height(), control->Font.Style()}].insert(control->Font.Handle());
+        if (auto* inner = dynamic_cast<TWinControl*>(control.get()))
+            CollectFonts(*inner, fonts);
+    }
+}
+
+TEST(Framework, AlikeFontsShareOneGdiFontThatGoesWithTheLastOfThem) {
+    std::map<std::tuple<std::string, int, unsigned>, std::set<HFONT>> fonts;
+    CollectFonts(*Form1, fonts);
+    std::set<HFONT> all;
+    for (const auto& [font, handles] : fonts) {
+        SCOPED_TRACE(std::get<0>(font) + " " + std::to_string(std::get<1>(font)) + " " +
+                     std::to_string(std::get<2>(font)));
+        EXPECT_EQ(handles.size(), 1u);
+        EXPECT_NE(*handles.begin(), nullptr);
+        all.insert(handles.begin(), handles.end());
+    }
+    EXPECT_EQ(all.size(), fonts.size()) << "unlike fonts must not share a GDI font";
+    EXPECT_GE(fonts.size(), 2u) << "the main window has fonts of several kinds";
+
+    HFONT alone = nullptr;
+    {
+        TFont first, second, other;
+        first.SetName("Arial");
+        first.SetHeight(-37);
+        second.Assign(first);
+        other.Assign(first);
+        other.SetStyle(fsBold);
+        alone = first.Handle();
+        EXPECT_EQ(second.Handle(), alone);
+        EXPECT_NE(other.Handle(), alone);
+        EXPECT_EQ(GetObjectType(alone), static_cast<DWORD>(OBJ_FONT));
+        first.SetHeight(-38);  // the other one still paints with it
+        EXPECT_NE(first.Handle(), alone);
+        EXPECT_EQ(GetObjectType(alone), static_cast<DWORD>(OBJ_FONT));
+    }
+    EXPECT_EQ(GetObjectType(alone), 0u) << "the GDI font outlived every font that used it";
 }
 
 // The system's edit paints its background with the brush its parent answers with: the brush of the
