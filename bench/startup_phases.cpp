@@ -220,7 +220,7 @@ int CountThreadWindows(const wchar_t* className) {
 // --- The start-up steps ------------------------------------------------------------------------------
 
 int StartUpSteps() {
-    Timed("Application->Initialize (common controls, COM)", [] { Application->Initialize(); });
+    Timed("Application->Initialize (common controls)", [] { Application->Initialize(); });
     Application->MainFormOnTaskBar = true;
     Timed("CreateForm(Form1): the main window made, hidden", [] { Application->CreateForm(Form1); });
     Timed("CreateForm(Form2): the picker made, hidden, its snapshot included", [] { Application->CreateForm(Form2); });
