@@ -2,6 +2,18 @@
 
 namespace {
 
+// The keys and buttons a mouse message carries a flag for, and the key that holds each down.
+struct ShiftKey {
+    WPARAM flag;
+    int virtualKey;
+    TShiftState shift;
+};
+constexpr ShiftKey kShiftKeys[] = {{MK_SHIFT, VK_SHIFT, ssShift},
+                                   {MK_CONTROL, VK_CONTROL, ssCtrl},
+                                   {MK_LBUTTON, VK_LBUTTON, ssLeft},
+                                   {MK_RBUTTON, VK_RBUTTON, ssRight},
+                                   {MK_MBUTTON, VK_MBUTTON, ssMiddle}};
+
 // Alt as of the last key message the thread took from its queue, each Alt key apart, so that
 // letting go of one while the other is held leaves Alt down. Asking the system instead costs a
 // round trip to it for every mouse message. Unknown (read at the next use) at start and whenever
@@ -53,19 +65,10 @@ void AltMayHaveChanged() {
 }
 
 TShiftState ShiftStateFromFlags(WPARAM flags) {
-    TShiftState shift = 0;
-    if (flags & MK_SHIFT)
-        shift |= ssShift;
-    if (flags & MK_CONTROL)
-        shift |= ssCtrl;
-    if (flags & MK_LBUTTON)
-        shift |= ssLeft;
-    if (flags & MK_RBUTTON)
-        shift |= ssRight;
-    if (flags & MK_MBUTTON)
-        shift |= ssMiddle;
-    if (AltDown())
-        shift |= ssAlt;
+    TShiftState shift = AltDown() ? TShiftState{ssAlt} : 0;
+    for (const ShiftKey& key : kShiftKeys)
+        if (flags & key.flag)
+            shift |= key.shift;
     return shift;
 }
 
@@ -75,19 +78,9 @@ TShiftState ShiftStateFromKeyboardState() {
     BYTE keys[256] = {};
     if (!GetKeyboardState(keys))
         return 0;
-    const auto down = [&](int virtualKey) { return (keys[virtualKey] & 0x80) != 0; };
-    TShiftState shift = 0;
-    if (down(VK_SHIFT))
-        shift |= ssShift;
-    if (down(VK_CONTROL))
-        shift |= ssCtrl;
-    if (down(VK_LBUTTON))
-        shift |= ssLeft;
-    if (down(VK_RBUTTON))
-        shift |= ssRight;
-    if (down(VK_MBUTTON))
-        shift |= ssMiddle;
-    if (down(VK_MENU))
-        shift |= ssAlt;
+    TShiftState shift = (keys[VK_MENU] & 0x80) != 0 ? TShiftState{ssAlt} : 0;
+    for (const ShiftKey& key : kShiftKeys)
+        if (keys[key.virtualKey] & 0x80)
+            shift |= key.shift;
     return shift;
 }

@@ -14,13 +14,6 @@ namespace {
 int Saturate(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
-// What waits in the queue. Asked about every kind of message, as a look into the queue is: the
-// system first takes in what the display has sent, and asked about some kinds only, it takes in
-// only the display's events of those kinds, ahead of earlier ones of other kinds (a change of the
-// focus ahead of the window's mapping), which changes which window ends up with the keyboard.
-DWORD QueueStatus() {
-    return GetQueueStatus(QS_ALLINPUT);
-}
 // How old a move may be, in milliseconds, and still be taken as the newest one.
 constexpr DWORD kFreshMoveMs = 2;
 // A point moved by (dx, dy), neither clamped to the screen nor wrapped.
@@ -176,7 +169,11 @@ bool TForm2::PointerOrKeyInputWaiting() const {
     // queue's state first, in one round trip to the system: when no input waits at all, as after
     // most keys, nothing more is asked. Otherwise the kinds that wait are looked for, as the state
     // also counts input the system will not hand on (a move outside our windows' client areas).
-    const DWORD waiting = HIWORD(QueueStatus());
+    // Asked about every kind of message, as a look into the queue is: the system first takes in what
+    // the display has sent, and asked about some kinds only, it takes in only the display's events of
+    // those kinds, ahead of earlier ones of other kinds (a change of the focus ahead of the window's
+    // mapping), which changes which window ends up with the keyboard.
+    const DWORD waiting = HIWORD(GetQueueStatus(QS_ALLINPUT));
     MSG next;
     constexpr UINT kInputOnly = PM_NOREMOVE | PM_NOYIELD | PM_QS_INPUT;
     if ((waiting & (QS_MOUSEMOVE | QS_MOUSEBUTTON)) != 0 &&
