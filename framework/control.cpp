@@ -484,7 +484,7 @@ void TWinControl::PaintGraphicControls(HDC dc, const RECT& area) {
         IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
         // What an opaque control above covers is not painted twice.
         for (std::size_t j = i + 1; j < controls_.size(); ++j) {
-            TControl* above = controls_[j].get();
+            const TControl* above = controls_[j].get();
             if (above->IsWindowed() || !above->Visible || !above->IsOpaque())
                 continue;
             const RECT covered = above->BoundsRect();

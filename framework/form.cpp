@@ -205,7 +205,7 @@ void TForm::Hide() {
 int TForm::ShowModal() {
     if (Showing())
         throw Exception("Une fenêtre visible ne peut pas devenir modale.");
-    TForm* mainForm = Application->MainForm();
+    const TForm* mainForm = Application->MainForm();
     HWND disabled = mainForm != nullptr && mainForm != this ? mainForm->Handle() : nullptr;
     if (disabled != nullptr)
         EnableWindow(disabled, FALSE);

@@ -16,12 +16,18 @@ using HandlerFactory = std::variant<std::function<TNotifyEvent(TForm&)>,
                                     std::function<TMouseMoveEvent(TForm&)>,
                                     std::function<TKeyEvent(TForm&)>>;
 
+// A form's member that holds one of its controls.
+template <class Form, class Kind>
+using ControlMember = Kind* Form::*;
+
 struct FormBindings {
     std::map<std::string, std::function<bool(TForm&, TComponent*)>> components;
     std::map<std::string, HandlerFactory> handlers;
 
     template <class Form, class Kind>
-    FormBindings& Component(const char* name, Kind* Form::*member) {
+    FormBindings& Component(const char* name, ControlMember<Form, Kind> member) {
+        // The member is written through the form, which cppcheck does not follow through the cast.
+        // cppcheck-suppress constParameterReference
         components[name] = [member](TForm& form, TComponent* component) {
             auto* typed = dynamic_cast<Kind*>(component);
             if (typed == nullptr)

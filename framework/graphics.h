@@ -56,7 +56,7 @@ class SharedFont;
 // A font as a form describes it; its GDI font is found when first painted with and again on change.
 class TFont {
 public:
-    std::string Name() const { return name_; }
+    const std::string& Name() const { return name_; }
     int Height() const { return height_; }
     unsigned Style() const { return style_; }
     TColor Color() const { return color_; }
