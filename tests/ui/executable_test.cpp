@@ -162,6 +162,21 @@ TEST_F(Executable, MainIconHoldsSixSizesAt32Bits) {
     }
     std::sort(sizes.rbegin(), sizes.rend());
     EXPECT_EQ(sizes, (std::vector<int>{256, 128, 64, 48, 32, 16}));
+    // Each image reads as an icon of its size: the PNG at 256 pixels and the bitmaps with their masks.
+    for (const int size : sizes) {
+        SCOPED_TRACE(size);
+        HICON icon = static_cast<HICON>(LoadImageW(module_, L"MAINICON", IMAGE_ICON, size, size, 0));
+        ASSERT_NE(icon, nullptr) << "LoadImageW failed, error " << GetLastError();
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAP colour{};
+        GetObjectW(info.hbmColor, sizeof colour, &colour);
+        EXPECT_EQ(colour.bmWidth, size);
+        EXPECT_EQ(colour.bmHeight, size);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+    }
 }
 
 // The toolbar's nine images at each scale: one strip of tiles, 24-bit, opaque, with no pixel in the image
