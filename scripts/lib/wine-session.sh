@@ -26,16 +26,11 @@ wine_session_start() {
     WINE_SESSION_PREFIX="$(mktemp -d /tmp/tintorel-wine.XXXXXX)"
     export WINEPREFIX="$WINE_SESSION_PREFIX"
     trap wine_session_stop EXIT
-    # One Wine server for the whole session, kept running with Wine's own processes (services, the
-    # desktop) while no program runs, until wine_session_stop. A program started afterwards starts
-    # only itself, and what waits for a program's output to close (as ctest does) does not also
-    # wait for those processes, which would otherwise be started by that program, hold its output
-    # and end only seconds after it.
-    wineserver -p </dev/null >/dev/null 2>&1 || true
-    timeout 120 wineboot -i </dev/null >/dev/null 2>&1 || true
+    timeout 120 wineboot -i >/dev/null 2>&1 || true
     # No window manager runs on the private display: Wine must not wait for one to map or withdraw
     # windows (it would wait two seconds each time the picker closes).
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+    wineserver -w 2>/dev/null || true
 }
 
 # Ends what wine_session_start started, and forgets it: another session may be started afterwards.
