@@ -1,0 +1,53 @@
+// Where a control lies, and how it is repainted when it moves or changes.
+#include "control.h"
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    if (left == left_ && top == top_ && width == width_ && height == height_)
+        return;
+    Invalidate();  // where it was
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    Invalidate();  // where it is
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (handle_ != nullptr)
+        SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWinControl::AlignControls(int clientWidth, int clientHeight) {
+    for (auto& control : controls_)
+        if (control->Align == alClient)
+            control->SetBounds(0, 0, clientWidth, clientHeight);
+}
+
+POINT TControl::ClientToScreen(POINT point) const {
+    if (parent_ != nullptr)
+        return parent_->ClientToScreen({left_ + point.x, top_ + point.y});
+    // The form: where its client area lies on the screen.
+    if (HWND window = PaintWindow())
+        ::ClientToScreen(window, &point);
+    return point;
+}
+
+HWND TControl::PaintWindow() const {
+    return parent_ ? parent_->Handle() : nullptr;
+}
+
+void TControl::Invalidate() {
+    HWND window = PaintWindow();
+    if (window == nullptr)
+        return;
+    if (IsWindowed()) {
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    } else {
+        const RECT bounds = BoundsRect();
+        InvalidateRect(window, &bounds, TRUE);
+    }
+}
