@@ -88,6 +88,8 @@ protected:
 
     // The window on which this control is drawn: its own for windowed controls, else the parent's.
     virtual HWND PaintWindow() const;
+    // Asks that window to repaint `area`, in its client coordinates.
+    void InvalidateArea(const RECT& area);
 
     TWinControl* parent_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;

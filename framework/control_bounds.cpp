@@ -4,12 +4,22 @@
 void TControl::SetBounds(int left, int top, int width, int height) {
     if (left == left_ && top == top_ && width == width_ && height == height_)
         return;
-    Invalidate();  // where it was
+    const RECT before = BoundsRect();
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
-    Invalidate();  // where it is
+    // Where it was and where it is are repainted: as one rectangle when they overlap, else each on
+    // its own, rather than all that lies between them.
+    const RECT after = BoundsRect();
+    RECT both;
+    if (IntersectRect(&both, &before, &after)) {
+        UnionRect(&both, &before, &after);
+        InvalidateArea(both);
+    } else {
+        InvalidateArea(before);
+        InvalidateArea(after);
+    }
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
@@ -41,13 +51,15 @@ HWND TControl::PaintWindow() const {
 }
 
 void TControl::Invalidate() {
-    HWND window = PaintWindow();
-    if (window == nullptr)
-        return;
     if (IsWindowed()) {
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    } else {
-        const RECT bounds = BoundsRect();
-        InvalidateRect(window, &bounds, TRUE);
+        if (HWND window = PaintWindow())
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        return;
     }
+    InvalidateArea(BoundsRect());
+}
+
+void TControl::InvalidateArea(const RECT& area) {
+    if (HWND window = PaintWindow())
+        InvalidateRect(window, &area, TRUE);
 }

@@ -14,14 +14,10 @@ constexpr ShiftKey kShiftKeys[] = {{MK_SHIFT, VK_SHIFT, ssShift},
                                    {MK_RBUTTON, VK_RBUTTON, ssRight},
                                    {MK_MBUTTON, VK_MBUTTON, ssMiddle}};
 
-bool Down(SHORT state) {
-    return (state & 0x8000) != 0;
-}
-
 }  // namespace
 
 TShiftState ShiftStateFromFlags(WPARAM flags) {
-    TShiftState shift = Down(GetKeyState(VK_MENU)) ? TShiftState{ssAlt} : 0;
+    TShiftState shift = 0;
     for (const ShiftKey& key : kShiftKeys)
         if (flags & key.flag)
             shift |= key.shift;

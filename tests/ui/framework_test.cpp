@@ -111,20 +111,28 @@ TEST(Framework, EscapedExceptionsGoToTheApplicationOrWithoutOneToAnErrorBox) {
 }
 
 // A press gives its handler the shift state its message carries, on a graphic control as on a
-// toolbar button that takes presses; the keyboard, which holds nothing down here, is not asked.
+// toolbar button that takes presses, whatever the keyboard holds (Alt, for which no mouse message
+// has a flag, included).
 TEST(Framework, PressHandlersGetTheShiftStateTheirMessageCarries) {
     const struct {
         UINT message;
         WPARAM flags;
+        std::vector<int> held;  // in the thread's keyboard state
         TMouseButton button;
         TShiftState shift;
     } cases[] = {
-        {WM_LBUTTONDOWN, MK_LBUTTON, mbLeft, ssLeft},
-        {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, mbLeft, ssLeft | ssShift},
-        {WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, mbRight, ssRight | ssCtrl},
-        {WM_MBUTTONDOWN, MK_MBUTTON | MK_LBUTTON | MK_SHIFT | MK_CONTROL, mbMiddle,
+        {WM_LBUTTONDOWN, MK_LBUTTON, {}, mbLeft, ssLeft},
+        {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, {VK_SHIFT}, mbLeft, ssLeft | ssShift},
+        {WM_LBUTTONDOWN, MK_LBUTTON, {VK_MENU, VK_SHIFT, VK_CONTROL}, mbLeft, ssLeft},
+        {WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, {}, mbRight, ssRight | ssCtrl},
+        {WM_MBUTTONDOWN,
+         MK_MBUTTON | MK_LBUTTON | MK_SHIFT | MK_CONTROL,
+         {VK_MENU},
+         mbMiddle,
          ssMiddle | ssLeft | ssShift | ssCtrl},
     };
+    BYTE keyboard[256] = {};
+    ASSERT_TRUE(GetKeyboardState(keyboard));
     TToolButton* dragButton = Form1->ToolBar1->Button(6);  // the button that takes presses
     ASSERT_NE(dragButton, nullptr);
     ASSERT_TRUE(static_cast<bool>(dragButton->OnMouseDown));
@@ -142,6 +150,10 @@ TEST(Framework, PressHandlersGetTheShiftStateTheirMessageCarries) {
         const LPARAM onIt = MAKELPARAM(target.control->Left() + 5, target.control->Top() + 5);
         for (const auto& c : cases) {
             want.emplace_back(c.button, c.shift);
+            BYTE held[256] = {};
+            for (int key : c.held)
+                held[key] = 0x80;
+            SetKeyboardState(held);
             SendMessageW(target.window, c.message, c.flags, onIt);
             if (c.message == WM_LBUTTONDOWN)
                 SendMessageW(target.window, WM_LBUTTONUP, 0, onIt);  // lets go of the capture
@@ -149,46 +161,7 @@ TEST(Framework, PressHandlersGetTheShiftStateTheirMessageCarries) {
         target.control->OnMouseDown = saved;
         EXPECT_EQ(got, want);
     }
-}
-
-// Alt, which no mouse message carries a flag for, is the keyboard's as of the press; the other keys
-// are those the message's flags name, whatever the keyboard holds.
-TEST(Framework, APressGetsAltFromTheKeyboardAndTheOtherKeysFromItsMessage) {
-    const struct {
-        const char* what;
-        std::vector<int> held;  // in the thread's keyboard state
-        WPARAM flags;
-        TShiftState wanted;
-    } cases[] = {
-        {"Alt held", {VK_MENU}, MK_LBUTTON, ssLeft | ssAlt},
-        {"nothing held", {}, MK_LBUTTON, ssLeft},
-        {"Shift held, not in the message", {VK_SHIFT}, MK_LBUTTON, ssLeft},
-        {"Alt and Shift held, Shift in the message",
-         {VK_MENU, VK_SHIFT},
-         MK_LBUTTON | MK_SHIFT,
-         ssLeft | ssShift | ssAlt},
-    };
-    BYTE saved[256] = {};
-    ASSERT_TRUE(GetKeyboardState(saved));
-    std::vector<TShiftState> got;
-    const TMouseEvent savedHandler = Form1->Label5->OnMouseDown;
-    Form1->Label5->OnMouseDown = [&](TObject*, TMouseButton, TShiftState shift, int, int) { got.push_back(shift); };
-    HWND panel = Form1->Panel1->Handle();
-    const LPARAM onLabel = MAKELPARAM(Form1->Label5->Left() + 5, Form1->Label5->Top() + 5);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        BYTE keys[256] = {};
-        for (int key : c.held)
-            keys[key] = 0x80;
-        ASSERT_TRUE(SetKeyboardState(keys));
-        got.clear();
-        SendMessageW(panel, WM_LBUTTONDOWN, c.flags, onLabel);
-        SendMessageW(panel, WM_LBUTTONUP, 0, onLabel);
-        ASSERT_EQ(got.size(), 1u);
-        EXPECT_EQ(got[0], c.wanted) << "shift state " << got[0] << ", wanted " << c.wanted;
-    }
-    SetKeyboardState(saved);
-    Form1->Label5->OnMouseDown = savedHandler;
+    SetKeyboardState(keyboard);
 }
 
 // The pointer's shape over a window of ours is that of the control under the pointer, or of the
