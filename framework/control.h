@@ -30,7 +30,7 @@ public:
     RECT BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
     // The one way a control is placed and sized; a windowed control's window follows, a graphic
     // control's parent repaints where it was and where it is.
-    virtual void SetBounds(int left, int top, int width, int height);
+    void SetBounds(int left, int top, int width, int height);
     void SetLeft(int left) { SetBounds(left, top_, width_, height_); }
     void SetTop(int top) { SetBounds(left_, top, width_, height_); }
 
@@ -90,6 +90,8 @@ protected:
     virtual HWND PaintWindow() const;
     // Asks that window to repaint `area`, in its client coordinates.
     void InvalidateArea(const RECT& area);
+    // After SetBounds, from the bounds it had.
+    virtual void BoundsChanged(const RECT& before);
 
     TWinControl* parent_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
@@ -129,7 +131,6 @@ public:
     // window of the framework is made here, from the control's CreateParams.
     virtual void CreateHandle(HWND parentWindow);
 
-    void SetBounds(int left, int top, int width, int height) override;
     // Once the window exists, its caption is its window text, which the user may also have edited.
     std::string Caption() const override;
     void SetCaption(const std::string& caption) override;
@@ -157,6 +158,9 @@ public:
 
 protected:
     HWND PaintWindow() const override { return handle_; }
+    // The window is given the bounds even when the control held them already: the user may have
+    // moved a form's window since.
+    void BoundsChanged(const RECT& before) override;
     // The window class and styles of this kind of control; derived kinds change what differs.
     virtual void CreateParams(TCreateParams& params) const;
     // WM_ERASEBKGND: the client in the control's colour. A double-buffered control is erased only

@@ -2,16 +2,20 @@
 #include "control.h"
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-    if (left == left_ && top == top_ && width == width_ && height == height_)
-        return;
     const RECT before = BoundsRect();
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
+    BoundsChanged(before);
+}
+
+void TControl::BoundsChanged(const RECT& before) {
     // Where it was and where it is are repainted: as one rectangle when they overlap, else each on
     // its own, rather than all that lies between them.
     const RECT after = BoundsRect();
+    if (EqualRect(&before, &after))
+        return;
     RECT both;
     if (IntersectRect(&both, &before, &after)) {
         UnionRect(&both, &before, &after);
@@ -22,13 +26,9 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     }
 }
 
-void TWinControl::SetBounds(int left, int top, int width, int height) {
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
+void TWinControl::BoundsChanged(const RECT&) {
     if (handle_ != nullptr)
-        SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(handle_, nullptr, left_, top_, width_, height_, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWinControl::AlignControls(int clientWidth, int clientHeight) {
