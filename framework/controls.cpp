@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "property_value.h"
+#include "screen_bands.h"
 #include "text.h"
 
 namespace {
@@ -157,15 +158,6 @@ std::vector<std::wstring> TLabel::WrappedLines(HDC dc) const {
     return WrapWords(dc, Widen(caption_), width_);
 }
 
-std::vector<std::string> TLabel::Lines() {
-    WindowDc screen;
-    SelectObjectGuard font(screen.Get(), Font.Handle());
-    std::vector<std::string> lines;
-    for (const std::wstring& line : WrappedLines(screen.Get()))
-        lines.push_back(Narrow(line));
-    return lines;
-}
-
 void TLabel::ScaleTo(const TScaling& scaling) {
     TControl::ScaleTo(scaling);
     designLines_.clear();
@@ -180,7 +172,7 @@ void TLabel::ScaleTo(const TScaling& scaling) {
         const std::wstring text = Widen(caption_);
         SIZE size{};
         GetTextExtentPoint32W(screen.Get(), text.c_str(), static_cast<int>(text.size()), &size);
-        width_ = std::max(width_, static_cast<int>(size.cx));
+        SetBounds(left_, top_, std::max(width_, static_cast<int>(size.cx)), height_);
         return;
     }
     TFont designFont;
@@ -239,7 +231,7 @@ bool TImage::IsOpaque() const {
 
 TEdit::TEdit() {
     ParentColor = false;
-    SetColorSilently(clWindow);
+    SetColor(clWindow);
 }
 
 bool TEdit::ReadProperty(const PropertyValue& v) {

@@ -2,13 +2,18 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
-#include "framework_test_hooks.h"
+#include "import_patch.h"
 #include "ui_support.h"
 
 namespace {
 
 void Post(UINT message, WPARAM wParam, int x, int y) {
     PostMessageW(Form2->Handle(), message, wParam, MAKELPARAM(x, y));
+}
+
+// The system's answer when it is out of resources for a bitmap.
+HBITMAP WINAPI NoDibSection(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD) {
+    return nullptr;
 }
 
 TEST(Picker, SnapshotIsThePrimaryScreenPixelForPixel) {
@@ -109,8 +114,8 @@ TEST(Picker, AReleaseOutOfStepWithTheLensPicksTheColourOfThePointItShows) {
     }
 }
 
-// Of moves queued one behind another only the newest is drawn; a press queued behind a move still
-// finds the lens on it, and the moves of the drag that follows go to the lens.
+// A press queued behind a burst of moves finds the lens on the last of them, and the moves of the
+// drag that follows go to the lens.
 TEST(Picker, APressQueuedBehindABurstOfMovesFindsTheLensOnTheLastOne) {
     for (int i = 0; i < 300; ++i)
         Post(WM_MOUSEMOVE, 0, 100 + i * 3, 700 - i);
@@ -147,14 +152,14 @@ TEST(Picker, KeysMoveThePointerAndEnterOrEscapeCloseWithoutPicking) {
     EXPECT_EQ(Form1->PHR->Caption(), "inchangé");
 }
 
-// A key handled while input made after it is still queued would drag the pointer back from where
-// that input has put it since: its step is taken once the picker has caught up, from where the
-// pointer is then, and the steps of such keys add up.
-TEST(Picker, KeysHandledBeforeQueuedInputMoveThePointerOnceThatInputIsHandled) {
+// A key moves the pointer by its step from where the pointer is when the key is handled, the
+// user's input made before it included, and the moves that input queued do not bring the pointer
+// back.
+TEST(Picker, KeysMoveThePointerFromWhereTheUsersInputHasPutIt) {
     PostProbe([] { PutPointerAt(500, 300); });
-    POINT whileInputWaits{}, caughtUp{};
+    POINT afterRight{}, afterPageDown{}, settled{};
     PostProbe([&] {
-        // Input made after the keys below: the user's move of the pointer, queued behind them.
+        // The user's move of the pointer, whose messages are queued behind the keys below.
         INPUT move{};
         move.type = INPUT_MOUSE;
         move.mi.dx = MulDiv(640, 65536, GetSystemMetrics(SM_CXSCREEN));
@@ -163,19 +168,20 @@ TEST(Picker, KeysHandledBeforeQueuedInputMoveThePointerOnceThatInputIsHandled) {
         SendInput(1, &move, sizeof move);
     });
     PostMessageW(Form2->Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+    PostProbe([&] { GetCursorPos(&afterRight); });
     PostMessageW(Form2->Handle(), WM_KEYDOWN, VK_NEXT, 0);
     PostProbe([&] {
-        GetCursorPos(&whileInputWaits);
+        GetCursorPos(&afterPageDown);
         ProbeWhenIdle(50, [&] {
-            GetCursorPos(&caughtUp);
+            GetCursorPos(&settled);
             PostMessageW(Form2->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
         });
     });
     EXPECT_EQ(Form2->ShowModal(), mrCancel);
-    EXPECT_EQ(whileInputWaits.x, 640);
-    EXPECT_EQ(whileInputWaits.y, 400);
-    EXPECT_EQ(caughtUp.x, 641);
-    EXPECT_EQ(caughtUp.y, 408);
+    const auto at = [](POINT p) { return std::make_pair(int{p.x}, int{p.y}); };
+    EXPECT_EQ(at(afterRight), std::make_pair(641, 400)) << "Right, one step from where the move put the pointer";
+    EXPECT_EQ(at(afterPageDown), std::make_pair(641, 408)) << "Page Down, 8 below";
+    EXPECT_EQ(at(settled), std::make_pair(641, 408)) << "once the queued moves are handled";
 }
 
 TEST(Picker, ReopeningShowsTheSameStartUpImage) {
@@ -192,10 +198,12 @@ TEST(Picker, ReopeningShowsTheSameStartUpImage) {
 
 TEST(Picker, AFailedCaptureIsShownOnceAndThePickerStillOpensAndPicksBlack) {
     ExceptionRecorder recorder;
-    FrameworkTestFailBitmapAllocations(true);
     TForm2* failed = nullptr;
-    Application->CreateForm(failed);
-    FrameworkTestFailBitmapAllocations(false);
+    {
+        const ImportPatch outOfResources("gdi32.dll", "CreateDIBSection", reinterpret_cast<const void*>(&NoDibSection));
+        ASSERT_TRUE(outOfResources.Patched()) << "the executable does not import CreateDIBSection from gdi32.dll";
+        Application->CreateForm(failed);
+    }
     EXPECT_EQ(recorder.messages.size(), 1u);
     ASSERT_NE(failed->Handle(), nullptr);
     PostMessageW(failed->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(100, 200));
