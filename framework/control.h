@@ -58,8 +58,9 @@ public:
 
     // Screen point of a point given relative to this control.
     POINT ClientToScreen(POINT point) const;
-    // The one way a control is repainted: the window that shows it is asked to repaint the
-    // control's rectangle (a windowed control: all of it, with what it holds) at its next WM_PAINT.
+    // The one way a control is repainted: its rectangle on the window that shows it (a windowed
+    // control: all of it, with what it holds), at once or at that window's next WM_PAINT, as the
+    // window paints (RepaintArea).
     void Invalidate();
 
     // For the parent's painting and mouse routing. Graphic controls paint at their bounds on the
@@ -88,8 +89,9 @@ protected:
 
     // The window on which this control is drawn: its own for windowed controls, else the parent's.
     virtual HWND PaintWindow() const;
-    // Asks that window to repaint `area`, in its client coordinates.
-    void InvalidateArea(const RECT& area);
+    // Has `area` of that window, in its client coordinates, repainted: at once or at its next
+    // WM_PAINT, as the window paints.
+    void RepaintArea(const RECT& area);
     // After SetBounds, from the bounds it had.
     virtual void BoundsChanged(const RECT& before);
 
@@ -146,6 +148,8 @@ public:
     LRESULT Perform(UINT message, WPARAM wParam, LPARAM lParam) { return WndProc(message, wParam, lParam); }
 
     static TWinControl* FromHandle(HWND window);
+    // Paints `area` of the client now, as WM_PAINT paints it, on the window's own device context.
+    void PaintAreaNow(const RECT& area);
 
     // The commands a system control sends its parent window, handed back to the control they come
     // from.

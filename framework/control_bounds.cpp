@@ -19,10 +19,10 @@ void TControl::BoundsChanged(const RECT& before) {
     RECT both;
     if (IntersectRect(&both, &before, &after)) {
         UnionRect(&both, &before, &after);
-        InvalidateArea(both);
+        RepaintArea(both);
     } else {
-        InvalidateArea(before);
-        InvalidateArea(after);
+        RepaintArea(before);
+        RepaintArea(after);
     }
 }
 
@@ -56,10 +56,20 @@ void TControl::Invalidate() {
             RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         return;
     }
-    InvalidateArea(BoundsRect());
+    RepaintArea(BoundsRect());
 }
 
-void TControl::InvalidateArea(const RECT& area) {
+void TControl::RepaintArea(const RECT& area) {
+    // A graphic control on a window that paints straight to the screen is drawn at once, through
+    // the window's device context, as its WM_PAINT would draw that area: the system sends WM_PAINT
+    // only once no input is queued, so a lens that follows the pointer would be drawn after the
+    // moves, not on each. A double-buffered window, whose painting goes through a whole-window
+    // buffer, and a hidden one wait for WM_PAINT.
+    if (!IsWindowed() && parent_ != nullptr && !parent_->DoubleBuffered && parent_->Handle() != nullptr &&
+        IsWindowVisible(parent_->Handle())) {
+        parent_->PaintAreaNow(area);
+        return;
+    }
     if (HWND window = PaintWindow())
         InvalidateRect(window, &area, TRUE);
 }

@@ -66,3 +66,14 @@ LRESULT TWinControl::OnPaint() {
     }
     return 0;
 }
+
+void TWinControl::PaintAreaNow(const RECT& area) {
+    const WindowDc window(handle_);
+    HDC dc = window.Get();
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    RECT client;
+    GetClientRect(handle_, &client);
+    EraseNow(dc);
+    PaintSelf(dc, client);
+    PaintGraphicControls(dc, area);
+}

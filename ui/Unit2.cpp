@@ -57,8 +57,7 @@ void TForm2::CaptureSnapshot() {
 void TForm2::RenderLens(int x, int y) {
     const LensOrigin origin = ::RenderLens(ImgArPlan->Picture.View(), ImgZoom->Picture.View(), x, y);
     const int left = Saturate(origin.left), top = Saturate(origin.top);
-    // Painted at the next WM_PAINT, where the lens was and where it is: moves that come faster than
-    // the screen is painted are painted once, at the newest place. The lens drawn for a point shows
+    // Painted on this move, where the lens was and where it is. The lens drawn for a point shows
     // that point only, so a lens that stays in place shows what it showed.
     if (left != ImgZoom->Left() || top != ImgZoom->Top())
         ImgZoom->SetBounds(left, top, ImgZoom->Width(), ImgZoom->Height());

@@ -332,13 +332,15 @@ LRESULT CALLBACK CountPickerPaints(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// Pointer moves queued faster than the screen is painted are painted once, through the system's
-// WM_PAINT: the lens where the newest move put it, the snapshot where the lens was.
-TEST(Framework, QueuedLensMovesArePaintedOnceAtTheNewestPlace) {
+// Each pointer move paints the lens where it moves, on that move, not at a WM_PAINT that comes
+// once no input waits: after the queued moves the screen shows the lens where the newest put it and
+// the snapshot where the lens was, and nothing is left for WM_PAINT.
+TEST(Framework, EachLensMoveIsPaintedOnTheMoveItFollows) {
     constexpr int kMoves = 8;
     const POINT first{100, 200}, last{100 + 97 * (kMoves - 1), 200 + 31 * (kMoves - 1)};
     HHOOK hook = nullptr;
-    int paintsWhileQueued = -1, paintsOnceIdle = -1;
+    int paintsOnceIdle = -1;
+    bool leftForPaint = true;
     // Screen pixels: where the lens was, the lens's middle, and a lens pixel 20 to the right of it,
     // which shows the snapshot 3 to the right of the pointer (52 * 9 / 64 = 7, the block 3 right of
     // the middle one).
@@ -357,7 +359,7 @@ TEST(Framework, QueuedLensMovesArePaintedOnceAtTheNewestPlace) {
     for (int i = 0; i < kMoves; ++i)
         PostMessageW(Form2->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(first.x + 97 * i, first.y + 31 * i));
     PostProbe([&] {
-        paintsWhileQueued = picksPainted;
+        leftForPaint = GetUpdateRect(Form2->Handle(), nullptr, FALSE) != FALSE;
         ProbeWhenIdle(50, [&] {
             paintsOnceIdle = picksPainted;
             UnhookWindowsHookEx(hook);
@@ -379,8 +381,8 @@ TEST(Framework, QueuedLensMovesArePaintedOnceAtTheNewestPlace) {
     });
     EXPECT_EQ(Form2->ShowModal(), mrCancel);
     ASSERT_NE(hook, nullptr);
-    EXPECT_EQ(paintsWhileQueued, 0) << "painted before the queued moves were handled";
-    EXPECT_EQ(paintsOnceIdle, 1) << "WM_PAINTs for " << kMoves << " queued moves";
+    EXPECT_FALSE(leftForPaint) << "the moves left an area of the picker for WM_PAINT";
+    EXPECT_EQ(paintsOnceIdle, 0) << "WM_PAINTs for " << kMoves << " moves already painted";
     EXPECT_EQ(shown, want);
     EXPECT_EQ(Form2->ImgZoom->Left(), last.x - 32);
     EXPECT_EQ(Form2->ImgZoom->Top(), last.y - 32);
