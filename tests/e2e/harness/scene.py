@@ -48,6 +48,7 @@ class Scene:
         request_trace=None,
         work_parent=None,
         name="scene",
+        user_values=None,
     ):
         self.paths = paths
         self.context = ""
@@ -57,7 +58,7 @@ class Scene:
         self.display = self.session = self.driver = self.inspector = self.explainer = None
         try:
             self.display = Display(width, height, extra_arguments, log=self.work / "xvfb.log").start()
-            self.session = WineSession(template, self.display, self.work, request_trace, WINE_DEBUG)
+            self.session = WineSession(template, self.display, self.work, request_trace, WINE_DEBUG, user_values)
             self.driver = XDriver(self.display.name)
             self.inspector = Inspector(self.session, paths.exe("inspect"))
         except BaseException as failure:
