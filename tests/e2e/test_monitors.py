@@ -9,7 +9,24 @@ screen and the second a 1280 x 800 one over the same origin, which reaches beyon
 right and below; the X screen is as large as the larger one. Those strips, on the second monitor
 only, get a flat colour of their own (colour_block.exe): a capture of more than the primary screen
 would read it. Xvfb 21.1 with Xinerama aborts on its way out (a double free as it closes its screens)
-once clients have drawn on it; by then the scenario is over."""
+once clients have drawn on it; by then the scenario is over.
+
+Both Wines see two monitors there, the primary the 1024 x 768 screen at (0, 0), but they describe the
+second one differently:
+- Wine 8 takes each monitor's rectangle from Xinerama (dlls/winex11.drv/xinerama.c:288,
+  xinerama_get_monitors), keeps it (dlls/win32u/sysparams.c:1303-1368, add_monitor) and reports it
+  (sysparams.c:2778): the second is 1280 x 800 and the virtual screen 1280 x 800.
+- Wine 10 still gets the Xinerama rectangle (it only traces it: sysparams.c:1546) but gives a
+  monitor the rectangle of its display source's mode (sysparams.c:1816-1836, monitor_get_rect). With
+  RandR off the modes come from XF86VidMode, which knows the primary screen only: a non-primary
+  source's current mode is 0 x 0 (dlls/winex11.drv/xvidmode.c:184-191) and its one mode is the
+  primary's, which Wine 10 takes as the physical and then the current mode (sysparams.c:1679,
+  add_modes). The second monitor is 1024 x 768 at (0, 0), over the primary, and the virtual screen
+  1024 x 768: the strips beyond the primary are on no monitor at all.
+So the scene checks what both describe: two monitors, the primary exactly the 1024 x 768 screen, the
+other not primary and within the X screen, and the virtual screen the union of the two. What the
+program does is the same for either: the strips are not on the primary monitor, so the picker must
+neither cover nor capture them."""
 
 import pytest
 
@@ -35,17 +52,23 @@ def scene(make_scene):
     scene = make_scene(*PRIMARY, ["+xinerama", "-extension", "RANDR", "-screen", "1", "{}x{}x24".format(*SECOND)])
     shown = scene.display_info()
     width, height = PRIMARY
+    monitors = [tuple(int(v) for v in values[:5]) for values in shown.get("monitor", [])]
     with scene.checks() as check:
         # Nothing below could mean anything unless Wine sees the two monitors this scenario is about.
+        check("the monitors Wine reports, how many", len(monitors), 2)
+        check("the first monitor Wine reports: left top right bottom primary", monitors[:1], [(0, 0, width, height, 1)])
+        other = monitors[1:2]
         check(
-            "the monitors Wine reports: left top right bottom primary",
-            [tuple(int(v) for v in values[:5]) for values in shown.get("monitor", [])],
-            [(0, 0, width, height, 1), (0, 0, *SECOND, 0)],
+            "the other monitor, not primary, from (0, 0) to within the X screen "
+            f"{SECOND[0]} x {SECOND[1]}: left top primary, inside",
+            [(m[0], m[1], m[4], m[2] <= SECOND[0] and m[3] <= SECOND[1]) for m in other],
+            [(0, 0, 0, True)],
         )
+        union = [0, 0, max(m[2] for m in monitors), max(m[3] for m in monitors)] if monitors else []
         check(
-            "the primary screen's size and the virtual screen, as Wine reports them",
+            "the primary screen's size and the virtual screen, as Wine reports them, the union of the monitors",
             (shown.get("screen"), shown.get("virtual-screen")),
-            ([[str(width), str(height)]], [["0", "0", *map(str, SECOND)]]),
+            ([[str(width), str(height)]], [[str(v) for v in union]]),
         )
     return scene
 
@@ -114,7 +137,7 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
         if poll(scene.driver.pointer, 5, want=(1150, 400)) != (1150, 400):
             scene.fail(f"the pointer: got {scene.driver.pointer()}, want (1150, 400) after a move there")
         scene.driver.release(1)
-        what = "after a drag released at (1150, 400), on the second monitor only"
+        what = "after a drag released at (1150, 400), beyond the primary monitor, on the second X screen only"
         if scene.close_picker(check, f"the picker {what}", key=None):
             check(f"the readouts {what}", scene.readouts(), oracles.expected_readouts((0, 0, 0)))
         check("Tintorel", scene.tintorel.fate(), "its process still running")
