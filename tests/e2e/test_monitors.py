@@ -23,10 +23,16 @@ second one differently:
   primary's, which Wine 10 takes as the physical and then the current mode (sysparams.c:1679,
   add_modes). The second monitor is 1024 x 768 at (0, 0), over the primary, and the virtual screen
   1024 x 768: the strips beyond the primary are on no monitor at all.
+  Nor does Wine 10 draw a window where it describes no monitor: the strips' colour_block windows
+  stay unseen, the one taller than the virtual screen for want of a surface (dlls/win32u/window.c:
+  1901-1911, get_surface_rect crops it to the virtual screen, where nothing of it is left), and the
+  X screen there stays black.
 So the scene checks what both describe: two monitors, the primary exactly the 1024 x 768 screen, the
-other not primary and within the X screen, and the virtual screen the union of the two. What the
-program does is the same for either: the strips are not on the primary monitor, so the picker must
-neither cover nor capture them."""
+other not primary and within the X screen, and the virtual screen the union of the two; the desktop
+it expects beyond the primary is the second monitor's colour where Wine describes that monitor and
+black elsewhere. What the program must do is the same for either: the strips are not on the primary
+monitor, so the picker neither covers them nor captures them (which Wine 8 can show: a capture of
+more than the primary would read their colour)."""
 
 import pytest
 
@@ -39,10 +45,14 @@ SECOND_ONLY = "C0FFEE"
 SECOND_ONLY_COLOUR = (192, 255, 238)
 
 
-def desktop_image():
-    """The whole X screen as the desktop shows it: the pattern on the primary screen, the second
-    monitor's own colour beyond it."""
-    image = oracles.solid_image(*SECOND, SECOND_ONLY_COLOUR)
+def desktop_image(monitors):
+    """The whole X screen as the desktop shows it: the pattern on the primary screen and, beyond it,
+    the second monitor's own colour where Wine describes a monitor; Wine draws no window where it
+    describes none, and there the X screen stays black."""
+    image = oracles.solid_image(*SECOND, (0, 0, 0))
+    for left, top, right, bottom, primary in monitors:
+        if not primary:
+            image[top:bottom, left:right] = SECOND_ONLY_COLOUR
     image[: PRIMARY[1], : PRIMARY[0]] = oracles.pattern_image(*PRIMARY)
     return image
 
@@ -70,17 +80,23 @@ def scene(make_scene):
             (shown.get("screen"), shown.get("virtual-screen")),
             ([[str(width), str(height)]], [[str(v) for v in union]]),
         )
+    scene.monitors = monitors
     return scene
 
 
-def second_monitor_shows(scene):
+def strips_beyond_primary(screen):
+    """The two strips of the X screen beyond the primary monitor, right and below."""
     width, height = PRIMARY
-    screen = scene.driver.screen()
-    return (
-        screen.pixel(width, 0) == SECOND_ONLY_COLOUR
-        and screen.pixel(0, height) == SECOND_ONLY_COLOUR
-        and screen.pixel(SECOND[0] - 1, SECOND[1] - 1) == SECOND_ONLY_COLOUR
-    )
+    return screen[:, width:].copy(), screen[height:, :width].copy()
+
+
+def desktop_shown(scene):
+    """What differs between the screen and the desktop this scene expects beyond the primary, each
+    strip's pixels counted from its own top-left corner."""
+    got = strips_beyond_primary(scene.driver.screen().pixels)
+    want = strips_beyond_primary(desktop_image(scene.monitors))
+    names = (f"the strip right of x {PRIMARY[0]}", f"the strip below y {PRIMARY[1]}")
+    return [f"{name} {d}" for name, g, w in zip(names, got, want) for d in oracles.differences(g, w)]
 
 
 def test_the_picker_works_on_the_primary_monitor_only(scene):
@@ -88,8 +104,12 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
     scene.wine("colour_block", [str(width), "0", str(SECOND[0] - width), str(SECOND[1]), SECOND_ONLY])
     scene.wine("colour_block", ["0", str(height), str(width), str(SECOND[1] - height), SECOND_ONLY])
     scene.start_pattern(size=PRIMARY)
-    if not poll(lambda: second_monitor_shows(scene), 30):
-        scene.fail("the desktop: got the second monitor's own colour not shown in 30 s beside the pattern, want it")
+    differing = poll(lambda: desktop_shown(scene), 30, want=[])
+    if differing:
+        scene.fail(
+            "the X screen beyond the primary monitor: got it unlike the desktop in 30 s (the second monitor's "
+            f"colour where Wine describes it, black elsewhere), what differs: {differing[:5]}"
+        )
     scene.start_tintorel()
     layout = scene.layout
     with scene.checks() as check:
@@ -106,8 +126,8 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
         check("the picker's X window: place and size", scene.driver.geometry("Form2"), (0, 0, width, height))
 
         # The screen with the lens on (500, 300): the primary shows the snapshot, the pattern, with
-        # the lens; the second monitor's own strips still show their colour.
-        want = desktop_image()
+        # the lens; the strips beyond it still show what they showed.
+        want = desktop_image(scene.monitors)
         want[:height, :width] = oracles.picker_screen(oracles.pattern_image(width, height), 500, 300)
         scene.driver.move(500, 300)
         got = poll(lambda: oracles.differences(scene.driver.screen().pixels, want), 10, want=[], interval=0.05)
