@@ -147,8 +147,12 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
                 )
 
         # A drag from the primary screen onto the second monitor's strip, released there: the lens
-        # went along, and the pixel under it is beyond the snapshot, which shows black there; a
-        # snapshot of more than the primary screen would give the strip's colour.
+        # went along, and the pick is the pixel under the pointer as the system places it. The
+        # system keeps its pointer within the virtual screen (Wine's server clamps it to the
+        # monitors' union: server/queue.c:536-537 in Wine 10), so under Wine 8 it is (1150, 400),
+        # beyond the snapshot, which shows black there (a snapshot of more than the primary screen
+        # would give the strip's colour); under Wine 10, which describes no monitor there, it stays
+        # on the primary's last column, (1023, 400), and the pick is the pattern there.
         scene.open_picker()
         scene.driver.move(900, 400)
         scene.driver.press(1)
@@ -157,7 +161,14 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
         if poll(scene.driver.pointer, 5, want=(1150, 400)) != (1150, 400):
             scene.fail(f"the pointer: got {scene.driver.pointer()}, want (1150, 400) after a move there")
         scene.driver.release(1)
-        what = "after a drag released at (1150, 400), beyond the primary monitor, on the second X screen only"
+        right = max(m[2] for m in scene.monitors)
+        bottom = max(m[3] for m in scene.monitors)
+        x, y = min(1150, right - 1), min(400, bottom - 1)
+        picked = oracles.pattern_colour(x, y) if x < width and y < height else (0, 0, 0)
+        what = (
+            "after a drag released at (1150, 400), beyond the primary monitor, on the second X screen only, "
+            f"({x}, {y}) within the virtual screen"
+        )
         if scene.close_picker(check, f"the picker {what}", key=None):
-            check(f"the readouts {what}", scene.readouts(), oracles.expected_readouts((0, 0, 0)))
+            check(f"the readouts {what}", scene.readouts(), oracles.expected_readouts(picked))
         check("Tintorel", scene.tintorel.fate(), "its process still running")
