@@ -202,24 +202,29 @@ class Storm:
         (dlls/win32u/defwnd.c:783-791): the window follows the pointer until it is dropped. Wine 10
         also ends it at the first message it hands on (a timer, a paint, that release) once the
         left button is up (dlls/win32u/defwnd.c:782-797, its check that a window procedure ate the
-        WM_LBUTTONUP), so
-        there the loop is over within a fraction of a second, and whether it began cannot be seen
-        from outside. So after another button the person takes the window with the left button, on
-        the same spot: a press that either system then holds in a move loop (Wine 8's that goes on,
-        or the one the program begins for it), the window following the pointer until it is dropped
-        (release) or put back (Escape). Where a burst of moves leaves it is the move loop's affair,
-        so only this is checked: the loop ends, the window is whole on the screen and the program
-        still answers. The pointer goes once the loop has begun, as a person's does: before, a drop
-        would be a click on the desktop behind, which would come in front."""
+        WM_LBUTTONUP), so there the loop is over within a fraction of a second, and whether it began cannot be seen
+        from outside. So after another button the person presses Escape, which ends Wine 8's loop
+        with the window put back and, under Wine 10, reaches the main window, which ignores it:
+        either way the window is where it began, in the order the program takes its input, with
+        nothing to wait for. (A left press while Wine 8's loop still runs would reach the program,
+        whose own move loop inside the other one clears the thread's move flag as it ends while
+        the outer loop goes on: no state to check.) Then the person takes the window with the left
+        button on the same spot: a press held begins the loop on both, and the window follows the
+        pointer until it is dropped (release) or put back (Escape). Where a burst of moves leaves it
+        is the move loop's affair, so only this is checked: the loop ends, the window is whole on
+        the screen and the program still answers. The pointer goes once the loop has begun, as a
+        person's does: before, a drop would be a click on the desktop behind, which would come in
+        front."""
         self.close_menus()
         self.driver.move(self.main_left + x, self.main_top + y)
         if button != 1:
             self.driver.click(button)
+            self.driver.key("Escape")
             self.alive()
         self.driver.press(1)
         self.alive()
         moving = poll(lambda: self.scene.inspector.move_loop("Form1"), 5, want="moving")
-        held = "the left button held" + ("" if button == 1 else f" after a click with button {button}")
+        held = "the left button held" + ("" if button == 1 else f" after a click with button {button} and Escape")
         if not self.check(f"the main window's thread with {held} on a handle at ({x}, {y})", moving, "moving"):
             self.driver.release(1)
             return
