@@ -202,8 +202,8 @@ class Storm:
         (dlls/win32u/defwnd.c:783-791): the window follows the pointer until it is dropped. Wine 10
         also ends it at the first message it hands on (a timer, a paint, that release) once the
         left button is up (dlls/win32u/defwnd.c:782-797, its check that a window procedure ate the
-        WM_LBUTTONUP), so there the loop is over within a fraction of a second, and whether it began cannot be seen
-        from outside. So after another button the person presses Escape, which ends Wine 8's loop
+        WM_LBUTTONUP), so there the loop is over within a fraction of a second, and whether it
+        began cannot be seen from outside. So after another button the person presses Escape, which ends Wine 8's loop
         with the window put back and, under Wine 10, reaches the main window, which ignores it:
         either way the window is where it began, in the order the program takes its input, with
         nothing to wait for. (A left press while Wine 8's loop still runs would reach the program,
