@@ -166,18 +166,24 @@ LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TToolBar::ChildCommand(int id) {
     TToolButton* button = ButtonWithCommand(static_cast<UINT_PTR>(id));
+    // A click may open a window that takes the pointer away (the picker, a message box), and the
+    // toolbar would paint the button lit beneath it while it is shown: that picture is what shows
+    // when the window goes, until the toolbar paints again. The light goes out before the handler
+    // runs and comes back afterwards only on a button the pointer is still on.
+    SendMessageW(Handle(), TB_SETHOTITEM, static_cast<WPARAM>(-1), 0);
     if (button != nullptr && button->OnClick)
         InvokeHandler([button] { button->OnClick(button); });
-    ForgetHotButtonLeftBehind();
+    LightButtonUnderPointer();
 }
 
-// A click may open a window that takes the pointer away (the picker, a message box). The toolbar
-// would still light the button as if the pointer were on it when it is shown again, until it
-// noticed the pointer gone: it is told at once, before it paints.
-void TToolBar::ForgetHotButtonLeftBehind() {
+void TToolBar::LightButtonUnderPointer() {
     POINT pointer{};
-    if (Handle() != nullptr && GetCursorPos(&pointer) && WindowFromPoint(pointer) != Handle())
-        SendMessageW(Handle(), TB_SETHOTITEM, static_cast<WPARAM>(-1), 0);
+    if (Handle() == nullptr || !GetCursorPos(&pointer) || WindowFromPoint(pointer) != Handle())
+        return;
+    ScreenToClient(Handle(), &pointer);
+    const LRESULT index = SendMessageW(Handle(), TB_HITTEST, 0, reinterpret_cast<LPARAM>(&pointer));
+    if (index >= 0)
+        SendMessageW(Handle(), TB_SETHOTITEM, static_cast<WPARAM>(index), 0);
 }
 
 LRESULT TToolBar::GiveHint(NMTTDISPINFOW* info) {

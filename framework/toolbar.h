@@ -63,7 +63,7 @@ private:
     // Gives the toolbar window the images and the button size, and takes the buttons' bounds as
     // the window lays them out.
     void ApplyButtons();
-    void ForgetHotButtonLeftBehind();
+    void LightButtonUnderPointer();
     // The button a command id of the toolbar window stands for, or nullptr.
     TToolButton* ButtonWithCommand(UINT_PTR id) const;
     // The tooltip's request for the hint of a button.

@@ -388,4 +388,24 @@ TEST(Framework, EachLensMoveIsPaintedOnTheMoveItFollows) {
     EXPECT_EQ(Form2->ImgZoom->Top(), last.y - 32);
 }
 
+// A click's handler may open a window that takes the pointer away (the picker): while it runs no
+// button is lit, so none is painted lit beneath that window, to be seen when it goes; with the
+// pointer gone when it returns, none is lit afterwards either.
+TEST(Framework, NoToolbarButtonIsLitWhileAClickIsHandled) {
+    TToolBar* toolbar = Form1->ToolBar1;
+    constexpr int kIndex = 1;  // "Copie RVB": its handler stands aside for this test
+    TToolButton* button = toolbar->Button(kIndex);
+    const TNotifyEvent handler = button->OnClick;
+    LRESULT litDuringClick = -2;
+    button->OnClick = [&](TObject*) { litDuringClick = SendMessageW(toolbar->Handle(), TB_GETHOTITEM, 0, 0); };
+    PutPointerAt(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    SendMessageW(toolbar->Handle(), TB_SETHOTITEM, kIndex, 0);
+    ASSERT_EQ(SendMessageW(toolbar->Handle(), TB_GETHOTITEM, 0, 0), kIndex);
+    SendMessageW(GetParent(toolbar->Handle()), WM_COMMAND, MAKEWPARAM(button->CommandId(), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(toolbar->Handle()));
+    button->OnClick = handler;
+    EXPECT_EQ(litDuringClick, -1);
+    EXPECT_EQ(SendMessageW(toolbar->Handle(), TB_GETHOTITEM, 0, 0), -1);
+}
+
 }  // namespace
