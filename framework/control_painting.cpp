@@ -45,7 +45,7 @@ void TWinControl::PaintGraphicControls(HDC dc, const RECT& area) {
 }
 
 LRESULT TWinControl::OnPaint() {
-    PaintDc paint(handle_);
+    const PaintDc paint(handle_);
     RECT client;
     GetClientRect(handle_, &client);
     const RECT& area = paint.Area();
@@ -54,10 +54,10 @@ LRESULT TWinControl::OnPaint() {
         PaintGraphicControls(paint.Get(), area);
         return 0;
     }
-    UniqueMemoryDc buffer(CreateCompatibleDC(paint.Get()));
-    UniqueBitmap bitmap(CreateCompatibleBitmap(paint.Get(), client.right, client.bottom));
+    const UniqueMemoryDc buffer(CreateCompatibleDC(paint.Get()));
+    const UniqueBitmap bitmap(CreateCompatibleBitmap(paint.Get(), client.right, client.bottom));
     {
-        SelectObjectGuard select(buffer.Get(), bitmap.Get());
+        const SelectObjectGuard select(buffer.Get(), bitmap.Get());
         EraseNow(buffer.Get());
         PaintSelf(buffer.Get(), client);
         PaintGraphicControls(buffer.Get(), area);

@@ -80,7 +80,7 @@ void TPanel::PaintSelf(HDC dc, const RECT& client) {
     const std::wstring text = Widen(Caption());
     if (text.empty())
         return;
-    SelectObjectGuard font(dc, Font.Handle());
+    const SelectObjectGuard font(dc, Font.Handle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(Font.Color()));
     UINT format = DT_EXPANDTABS | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
@@ -110,7 +110,7 @@ namespace {
 // line words up and must not push a word onto the next line on a display whose fonts run wider.
 int FittingWidth(HDC dc, const std::wstring& line) {
     std::wstring collapsed;
-    for (wchar_t c : line)
+    for (const wchar_t c : line)
         if (c != L' ' || collapsed.empty() || collapsed.back() != L' ')
             collapsed += c;
     while (!collapsed.empty() && collapsed.back() == L' ')
@@ -167,8 +167,8 @@ void TLabel::ScaleTo(const TScaling& scaling) {
         // A label sized to its text keeps it whole.
         if (!AutoSize)
             return;
-        WindowDc screen;
-        SelectObjectGuard font(screen.Get(), Font.Handle());
+        const WindowDc screen;
+        const SelectObjectGuard font(screen.Get(), Font.Handle());
         const std::wstring text = Widen(caption_);
         SIZE size{};
         GetTextExtentPoint32W(screen.Get(), text.c_str(), static_cast<int>(text.size()), &size);
@@ -178,8 +178,8 @@ void TLabel::ScaleTo(const TScaling& scaling) {
     TFont designFont;
     designFont.Assign(Font);
     designFont.SetHeight(design_.fontHeight);
-    WindowDc screen;
-    SelectObjectGuard font(screen.Get(), designFont.Handle());
+    const WindowDc screen;
+    const SelectObjectGuard font(screen.Get(), designFont.Handle());
     designLines_ = WrapWords(screen.Get(), Widen(caption_), design_.width);
 }
 
@@ -187,7 +187,7 @@ void TLabel::Paint(HDC dc) {
     RECT rect = BoundsRect();
     if (!Transparent)
         FillSolid(dc, rect, ColorToRGB(Color()));
-    SelectObjectGuard font(dc, Font.Handle());
+    const SelectObjectGuard font(dc, Font.Handle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(Font.Color()));
     const std::wstring text = Widen(caption_);
@@ -250,8 +250,8 @@ void TEdit::CreateParams(TCreateParams& params) const {
 }
 
 int TEdit::LineBoxHeight() {
-    WindowDc screen;
-    SelectObjectGuard font(screen.Get(), Font.Handle());
+    const WindowDc screen;
+    const SelectObjectGuard font(screen.Get(), Font.Handle());
     TEXTMETRICW metrics{};
     GetTextMetricsW(screen.Get(), &metrics);
     return metrics.tmHeight + 8;

@@ -17,7 +17,7 @@ Call SystemCall(const wchar_t* library, const char* name) {
 }
 
 int ScreenDpi() {
-    WindowDc screen;
+    const WindowDc screen;
     const int dpi = GetDeviceCaps(screen.Get(), LOGPIXELSY);
     return dpi > 0 ? dpi : 96;
 }

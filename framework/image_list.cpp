@@ -43,7 +43,7 @@ void TImageList::KeepDesign() {
 void TImageList::ScaleTo(const TScaling& scaling, SIZE room) {
     int chosen = 100;
     std::int64_t nearest = -1;
-    for (int percent : kSetScales) {
+    for (const int percent : kSetScales) {
         const bool fits = designWidth_ * percent / 100 <= room.cx && designHeight_ * percent / 100 <= room.cy;
         if (percent != 100 && (!fits || !HasBitmap(SetResourceName(designResourceName_, percent))))
             continue;
@@ -66,8 +66,8 @@ void TImageList::ScaleTo(const TScaling& scaling, SIZE room) {
 HIMAGELIST TImageList::Handle() {
     if (!handle_) {
         handle_.Reset(ImageList_Create(Width, Height, ILC_COLORDDB | ILC_MASK, 0, 4));
-        UniqueBitmap strip(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), Widen(ResourceName).c_str(),
-                                                           IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        const UniqueBitmap strip(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), Widen(ResourceName).c_str(),
+                                                                 IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
         if (!handle_ || !strip)
             throw Exception("Images introuvables : " + ResourceName);
         ImageList_AddMasked(handle_.Get(), strip.Get(), kTransparentMask);

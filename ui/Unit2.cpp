@@ -44,7 +44,7 @@ void TForm2::CaptureSnapshot() {
         // The screen's device context is held only while the copy is made. The copy goes in bands
         // of rows: the same pixels, but the system's temporary buffers for reading the screen stay
         // small instead of growing to a second whole screen that the process keeps afterwards.
-        WindowDc screen;
+        const WindowDc screen;
         const int bandRows = ScreenCopyBandRows(width);
         for (int top = 0; top < height; top += bandRows) {
             const int rows = std::min(bandRows, height - top);
