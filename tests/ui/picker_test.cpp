@@ -89,7 +89,7 @@ TEST(Picker, ReleasesOverTheLensPickAndOverTheBackgroundOnlyClose) {
         EXPECT_TRUE(mainDisabledWhileOpen);
         EXPECT_TRUE(IsWindowEnabled(Form1->Handle()));
         EXPECT_FALSE(IsWindowVisible(Form2->Handle()));
-        EXPECT_EQ(Form2->Handle(), picker);                 // hidden, never destroyed
+        EXPECT_EQ(Form2->Handle(), picker);  // hidden, never destroyed
         // The keyboard comes back to the main window: the picker gives it the activation, and with it
         // the focus, of the thread that was in the foreground.
         EXPECT_EQ(GetActiveWindow(), Form1->Handle()) << "the active window of this thread";
