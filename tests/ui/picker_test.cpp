@@ -58,6 +58,28 @@ TEST(Picker, ReleasesOverTheLensPickAndOverTheBackgroundOnlyClose) {
         {"right over the background", 100, 200, 0, WM_RBUTTONUP, 0, 600, 600, mrCancel, false, 0, 0},
         {"middle over the background", 100, 200, 0, WM_MBUTTONUP, 0, 5, 790, mrCancel, false, 0, 0},
     };
+    // The picker opens from the main window, which is on screen then.
+    Form1->Show();
+    // Which window is then in the foreground is asked here of the thread, not of the system: the
+    // scenarios check that with real input (tests/e2e/test_picker.py, the window with the keyboard
+    // after a pick). Here the input is posted before the picker opens, and under Wine 10 with no
+    // window manager, the X focus the system asks for when the picker hides is refused:
+    // - Wine asks the X server for the focus of a window without a window manager with the time of
+    //   the message being handled (dlls/winex11.drv/event.c:622-636, X11DRV_SetFocus at :1302), or
+    //   the server's current time while no pointer or key event has told it the display's clock
+    //   (EVENT_x11_time_to_win32_time, event.c:561-587, set only at mouse.c:1547-1731 and
+    //   keyboard.c:1337). In a process of its own, the picker's first opening asks with the current
+    //   time, and the release posted before it is older: the X server ignores a focus request older
+    //   than the last change of focus, so the focus stays with the root window the hidden picker's
+    //   focus reverted to.
+    // - Wine 10 reads the display's events at almost every look into the queue
+    //   (dlls/win32u/message.c:3075-3083, 3279); the picker's focus-out comes in while the next
+    //   opening has made it the foreground window again, and finding the X focus on no window of
+    //   this process it makes the desktop the foreground window (event.c:889-913, 904, 912).
+    // - Wine 8 (8.0~repack-4) asks with the same times (event.c:564-587) and makes the desktop the
+    //   foreground the same way (event.c:823-866), but reads the display's events only after 200
+    //   messages or when the queue is empty (dlls/win32u/message.c:2085-2099): not before the
+    //   checks of these cases.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Form1->ShowReadouts(before);
@@ -72,8 +94,11 @@ TEST(Picker, ReleasesOverTheLensPickAndOverTheBackgroundOnlyClose) {
         EXPECT_TRUE(mainDisabledWhileOpen);
         EXPECT_TRUE(IsWindowEnabled(Form1->Handle()));
         EXPECT_FALSE(IsWindowVisible(Form2->Handle()));
-        EXPECT_EQ(Form2->Handle(), picker);                 // hidden, never destroyed
-        EXPECT_EQ(GetForegroundWindow(), Form1->Handle());  // the keyboard comes back to the main window
+        EXPECT_EQ(Form2->Handle(), picker);  // hidden, never destroyed
+        // The keyboard comes back to the main window: the picker gives it the activation, and with it
+        // the focus, of the thread that was in the foreground.
+        EXPECT_EQ(GetActiveWindow(), Form1->Handle()) << "the active window of this thread";
+        EXPECT_EQ(GetAncestor(GetFocus(), GA_ROOT), Form1->Handle()) << "the window holding the keyboard focus";
         if (c.picks) {
             // The colour of the release point, whose coordinates (plus 5) are shown, wherever the
             // lens was drawn last.
