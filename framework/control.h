@@ -148,6 +148,12 @@ public:
     LRESULT Perform(UINT message, WPARAM wParam, LPARAM lParam) { return WndProc(message, wParam, lParam); }
 
     static TWinControl* FromHandle(HWND window);
+    // Whether a graphic control on this window is drawn at once where it changed (PaintAreaNow):
+    // the window is shown and its WM_PAINT is the framework's, straight to the screen. A
+    // double-buffered window paints through a whole-window buffer, and a system control's WM_PAINT
+    // (the toolbar's buttons) draws what only that control knows: both wait for WM_PAINT, as a
+    // hidden window does.
+    bool PaintsAreaNow() const;
     // Paints `area` of the client now, as WM_PAINT paints it, on the window's own device context.
     void PaintAreaNow(const RECT& area);
 

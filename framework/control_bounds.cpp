@@ -63,10 +63,8 @@ void TControl::RepaintArea(const RECT& area) {
     // A graphic control on a window that paints straight to the screen is drawn at once, through
     // the window's device context, as its WM_PAINT would draw that area: the system sends WM_PAINT
     // only once no input is queued, so a lens that follows the pointer would be drawn after the
-    // moves, not on each. A double-buffered window, whose painting goes through a whole-window
-    // buffer, and a hidden one wait for WM_PAINT.
-    if (!IsWindowed() && parent_ != nullptr && !parent_->DoubleBuffered && parent_->Handle() != nullptr &&
-        IsWindowVisible(parent_->Handle())) {
+    // moves, not on each. Other windows wait for WM_PAINT (PaintsAreaNow).
+    if (!IsWindowed() && parent_ != nullptr && parent_->PaintsAreaNow()) {
         parent_->PaintAreaNow(area);
         return;
     }

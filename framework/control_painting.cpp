@@ -67,6 +67,10 @@ LRESULT TWinControl::OnPaint() {
     return 0;
 }
 
+bool TWinControl::PaintsAreaNow() const {
+    return handle_ != nullptr && !DoubleBuffered && systemProc_ == nullptr && IsWindowVisible(handle_);
+}
+
 void TWinControl::PaintAreaNow(const RECT& area) {
     const WindowDc window(handle_);
     HDC dc = window.Get();

@@ -388,6 +388,51 @@ TEST(Framework, EachLensMoveIsPaintedOnTheMoveItFollows) {
     EXPECT_EQ(Form2->ImgZoom->Top(), last.y - 32);
 }
 
+// The pixels of `area` of a window, as its device context holds them.
+std::vector<COLORREF> WindowPixels(HWND window, const RECT& area) {
+    const WindowDc dc(window);
+    std::vector<COLORREF> pixels;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            pixels.push_back(GetPixel(dc.Get(), x, y));
+    return pixels;
+}
+
+// A toolbar button's images are drawn by the system's toolbar in its own WM_PAINT: a button given
+// new bounds leaves the area to that WM_PAINT instead of having it painted at once by the
+// framework, which would draw only the bar's background there.
+TEST(Framework, AToolbarButtonThatMovesLeavesItsAreaToTheToolbarsOwnPaint) {
+    Form1->Show();
+    TToolBar* toolbar = Form1->ToolBar1;
+    TToolButton* button = toolbar->Button(0);
+    ASSERT_NE(button, nullptr);
+    UpdateWindow(Form1->Handle());
+    Pump();
+    const RECT bounds = button->BoundsRect();
+    const RECT moved{bounds.left + 1, bounds.top, bounds.right + 1, bounds.bottom};
+    RECT area;
+    UnionRect(&area, &bounds, &moved);
+    ASSERT_FALSE(GetUpdateRect(toolbar->Handle(), nullptr, FALSE)) << "the toolbar still waits for WM_PAINT";
+    const std::vector<COLORREF> before = WindowPixels(toolbar->Handle(), area);
+    ASSERT_GT(std::set<COLORREF>(before.begin(), before.end()).size(), 1u) << "no image drawn on the button";
+    button->SetBounds(moved.left, moved.top, moved.right - moved.left, moved.bottom - moved.top);
+    const std::vector<COLORREF> after = WindowPixels(toolbar->Handle(), area);
+    RECT left{};
+    const bool leftForPaint = GetUpdateRect(toolbar->Handle(), &left, FALSE) != FALSE;
+    button->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    Pump();
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        changed += before[i] != after[i] ? 1 : 0;
+    EXPECT_EQ(changed, 0u) << "pixels of the button's " << before.size()
+                           << " painted over before the toolbar's WM_PAINT";
+    EXPECT_TRUE(leftForPaint) << "nothing of the toolbar left for its WM_PAINT";
+    RECT covered;
+    EXPECT_TRUE(leftForPaint && UnionRect(&covered, &left, &area) && EqualRect(&covered, &left))
+        << "left for WM_PAINT: " << left.left << "," << left.top << "-" << left.right << "," << left.bottom
+        << ", wanted at least " << area.left << "," << area.top << "-" << area.right << "," << area.bottom;
+}
+
 // A click's handler may open a window that takes the pointer away (the picker): while it runs no
 // button is lit, so none is painted lit beneath that window, to be seen when it goes; with the
 // pointer gone when it returns, none is lit afterwards either.
