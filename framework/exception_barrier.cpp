@@ -32,14 +32,20 @@ TExceptionDisplay* CurrentExceptionDisplay() {
     return installedDisplay;
 }
 
-void ShowCurrentException() {
+void ShowCurrentException() noexcept {
     try {
-        throw;
-    } catch (const Exception& e) {
-        Show(e);
-    } catch (const std::exception& e) {
-        Show(Exception(e.what()));
+        try {
+            throw;
+        } catch (const Exception& e) {
+            Show(e);
+        } catch (const std::exception& e) {
+            Show(Exception(e.what()));
+        } catch (...) {
+            Show(Exception(""));
+        }
     } catch (...) {
-        Show(Exception(""));
+        // Showing it failed as well (no memory left for its message, or a display that fails): the
+        // error box with no text, which asks nothing of ours, so nothing leaves the barrier.
+        MessageBoxW(nullptr, L"", nullptr, MB_OK | MB_ICONERROR | MB_TASKMODAL);
     }
 }

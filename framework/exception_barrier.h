@@ -27,8 +27,8 @@ TExceptionDisplay* CurrentExceptionDisplay();
 void ShowErrorBox(HWND owner, const std::string& text, const std::string& caption);
 
 // Inside a catch block: shows the exception being handled, ours with its message, a standard one
-// with its description, any other with no message.
-void ShowCurrentException();
+// with its description, any other with no message. Nothing escapes it, not even a failure to show.
+void ShowCurrentException() noexcept;
 
 // Runs an event handler behind the barrier.
 template <class Handler>

@@ -110,6 +110,27 @@ TEST(Framework, EscapedExceptionsGoToTheApplicationOrWithoutOneToAnErrorBox) {
     EXPECT_EQ(watcher.boxes[0].text, "Sans application");
 }
 
+// Where showing an escaped exception fails too (no memory left for its message), nothing leaves
+// the barrier for the system's code: the error box comes, with no text.
+TEST(Framework, AnExceptionWhileShowingOneStaysInsideTheBarrier) {
+    struct FailingDisplay : TExceptionDisplay {
+        void ShowException(const Exception&) override { throw std::bad_alloc(); }
+    } failing;
+    TExceptionDisplay* installed = CurrentExceptionDisplay();
+    SetExceptionDisplay(&failing);
+    MessageBoxWatcher watcher;
+    bool escaped = false;
+    try {
+        InvokeHandler([] { throw Exception("Le gestionnaire a échoué"); });
+    } catch (...) {
+        escaped = true;
+    }
+    SetExceptionDisplay(installed);
+    EXPECT_FALSE(escaped) << "an exception left the barrier";
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].text, "");
+}
+
 // A press gives its handler the shift state its message carries, on a graphic control as on a
 // toolbar button that takes presses, whatever the keyboard holds (Alt, for which no mouse message
 // has a flag, included).
