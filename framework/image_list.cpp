@@ -68,8 +68,11 @@ HIMAGELIST TImageList::Handle() {
         handle_.Reset(ImageList_Create(Width, Height, ILC_COLORDDB | ILC_MASK, 0, 4));
         const UniqueBitmap strip(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), Widen(ResourceName).c_str(),
                                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-        if (!handle_ || !strip)
+        if (!handle_ || !strip) {
+            // No list is kept without its images: every use says so, not only the first.
+            handle_.Reset();
             throw Exception("Images introuvables : " + ResourceName);
+        }
         ImageList_AddMasked(handle_.Get(), strip.Get(), kTransparentMask);
     }
     return handle_.Get();

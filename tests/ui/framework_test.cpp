@@ -13,6 +13,7 @@
 #include "Unit2.h"
 #include "com_apartment.h"
 #include "exception_barrier.h"
+#include "image_list.h"
 #include "shift_state.h"
 #include "text.h"
 #include "ui_support.h"
@@ -129,6 +130,21 @@ TEST(Framework, AnExceptionWhileShowingOneStaysInsideTheBarrier) {
     EXPECT_FALSE(escaped) << "an exception left the barrier";
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].text, "");
+}
+
+// An image list whose strip is missing says so each time it is used, never handing out an empty list.
+TEST(Framework, AnImageListWithoutItsStripFailsAtEveryUse) {
+    TImageList list;
+    list.ResourceName = "NO_SUCH_STRIP";
+    for (const char* use : {"first", "second"}) {
+        SCOPED_TRACE(use);
+        try {
+            const HIMAGELIST handle = list.Handle();
+            ADD_FAILURE() << "an image list was given, holding " << ImageList_GetImageCount(handle) << " images";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Images introuvables : NO_SUCH_STRIP");
+        }
+    }
 }
 
 // A press gives its handler the shift state its message carries, on a graphic control as on a
