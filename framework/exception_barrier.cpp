@@ -15,6 +15,19 @@ void Show(const Exception& e) {
     }
     ShowErrorBox(nullptr, e.Message(), "");
 }
+
+// Inside a catch block: shows the exception being handled.
+void ShowRethrown() {
+    try {
+        throw;
+    } catch (const Exception& e) {
+        Show(e);
+    } catch (const std::exception& e) {
+        Show(Exception(e.what()));
+    } catch (...) {
+        Show(Exception(""));
+    }
+}
 }  // namespace
 
 void ShowErrorBox(HWND owner, const std::string& text, const std::string& caption) {
@@ -32,17 +45,9 @@ TExceptionDisplay* CurrentExceptionDisplay() {
     return installedDisplay;
 }
 
-void ShowCurrentException() noexcept {
+void ShowCurrentException() {
     try {
-        try {
-            throw;
-        } catch (const Exception& e) {
-            Show(e);
-        } catch (const std::exception& e) {
-            Show(Exception(e.what()));
-        } catch (...) {
-            Show(Exception(""));
-        }
+        ShowRethrown();
     } catch (...) {
         // Showing it failed as well (no memory left for its message, or a display that fails): the
         // error box with no text, which asks nothing of ours, so nothing leaves the barrier.

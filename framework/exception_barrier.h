@@ -28,7 +28,7 @@ void ShowErrorBox(HWND owner, const std::string& text, const std::string& captio
 
 // Inside a catch block: shows the exception being handled, ours with its message, a standard one
 // with its description, any other with no message. Nothing escapes it, not even a failure to show.
-void ShowCurrentException() noexcept;
+void ShowCurrentException();
 
 // Runs an event handler behind the barrier.
 template <class Handler>
