@@ -288,8 +288,8 @@ constexpr DWORD kClipboardRetryMs = 10;
 
 void TEdit::CopyToClipboard() {
     // The edit's own copy gives up at once, and says nothing, when another program has the clipboard
-    // open, as a clipboard viewer does for a moment to read what was copied before (under Wine, the
-    // bridge that hands our copies on to X programs does so at every read). So the clipboard is first
+    // open, as a clipboard viewer does for a moment to read what was copied before (and a program
+    // that mirrors the clipboard for others does at every read). So the clipboard is first
     // opened for the edit, waiting up to a second while another holds it and answering what other
     // programs send meanwhile; the edit's copy then finds it open for itself, and closes it.
     bool opened = OpenClipboard(Handle());
