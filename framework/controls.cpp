@@ -27,8 +27,8 @@ void Frame3D(HDC dc, RECT& rect, COLORREF topLeft, COLORREF bottomRight) {
 void Bevel(HDC dc, RECT& rect, TBevelCut cut) {
     if (cut == bvNone)
         return;
-    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-    const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF shadow = ColorToRGB(clBtnShadow);
+    const COLORREF highlight = ColorToRGB(clBtnHighlight);
     if (cut == bvLowered)
         Frame3D(dc, rect, shadow, highlight);
     else

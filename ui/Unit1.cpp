@@ -3,6 +3,7 @@
 #include "Unit2.h"
 #include "help.h"
 #include "notations.h"
+#include "shell.h"
 
 TForm1* Form1 = nullptr;
 
@@ -122,7 +123,7 @@ void TForm1::ToolButton7MouseDown(TObject*, TMouseButton, TShiftState, int, int)
 }
 
 void TForm1::ToolButton8Click(TObject*) {
-    StartWithShell(Handle(), kWebSiteAddress, L"");  // the answer is not looked at
+    ShellOpen(Handle(), kWebSiteAddress, L"");  // the answer is not looked at
 }
 
 void TForm1::ToolButton1Click(TObject*) {

@@ -1,7 +1,5 @@
 #include "help.h"
 
-#include <windows.h>
-
 #include "shell.h"
 #include "text.h"
 
@@ -9,13 +7,7 @@ namespace {
 
 constexpr long long kShellStartFailed = 32;  // the shell answers 32 or less on failure
 
-long long ShellExecuteOpen(void* owner, const wchar_t* file, const wchar_t* parameters) {
-    return ShellOpen(static_cast<HWND>(owner), file, parameters);
-}
-
 }  // namespace
-
-ShellStart StartWithShell = &ShellExecuteOpen;
 
 const char* const kHelpText =
     "Vous pouvez aussi utiliser les touches du clavier.\n\n"
@@ -39,7 +31,7 @@ std::string HelpBrowserParameters(const std::string& helpPath) {
 bool OpenHelpPage(const std::string& directory) {
     const std::wstring path = Widen(HelpPagePath(directory));
     const std::wstring parameters = Widen(HelpBrowserParameters(HelpPagePath(directory)));
-    if (StartWithShell(nullptr, L"iexplore.exe", parameters.c_str()) > kShellStartFailed)
+    if (ShellOpen(nullptr, L"iexplore.exe", parameters.c_str()) > kShellStartFailed)
         return true;
-    return StartWithShell(nullptr, path.c_str(), nullptr) > kShellStartFailed;
+    return ShellOpen(nullptr, path.c_str(), nullptr) > kShellStartFailed;
 }

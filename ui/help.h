@@ -14,12 +14,6 @@ std::string HelpPagePath(const std::string& directory);
 // argument.
 std::string HelpBrowserParameters(const std::string& helpPath);
 
-// How "Aide" and "Site Internet" ask the shell to start something: the shell's execute operation
-// with the verb "open" and SW_SHOWNORMAL; the answer is the shell's (32 or less on failure). Tests
-// put a recorder in its place.
-using ShellStart = long long (*)(void* owner, const wchar_t* file, const wchar_t* parameters);
-extern ShellStart StartWithShell;
-
 // Starts the browser on the help page, or, where it cannot be started, the page with whatever
 // opens .html files; true when either started.
 bool OpenHelpPage(const std::string& directory);

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <optional>
+#include <type_traits>
+
 #include "Unit1.h"
 #include "Unit2.h"
 #include "help.h"
+#include "import_patch.h"
 #include "text.h"
 #include "ui_support.h"
 
@@ -120,47 +128,57 @@ const char* const kHelpBox =
     "Les flêches ainsi que Home, End, PgUp, PgDn pour vous déplacer.\n\n"
     "Copier la couleur trouvée en cliquant sur: (Copie Rvb, Html, Hexa, C++'.";
 
-// "Aide" and "Site Internet" with the shell replaced by a recorder that answers as told: what they
-// asked to start, and the boxes shown.
+// "Aide" and "Site Internet" with the shell's execute call replaced by a recorder that answers as
+// told: what they asked to start, and the boxes shown.
 struct ShellCall {
     bool owned;
     std::string file, parameters;
+    std::string verb = "open";
+    int show = SW_SHOWNORMAL;
     bool operator==(const ShellCall&) const = default;
 };
 void PrintTo(const ShellCall& c, std::ostream* out) {
     *out << "{" << (c.owned ? "owned" : "unowned") << ", " << testing::PrintToString(c.file) << ", "
-         << testing::PrintToString(c.parameters) << "}";
+         << testing::PrintToString(c.parameters) << ", verb " << testing::PrintToString(c.verb) << ", show "
+         << c.show << "}";
 }
 std::vector<ShellCall> shellCalls;
 std::vector<long long> shellAnswers;  // one per call; success when none is left
 
-long long RecordShellStart(void* owner, const wchar_t* file, const wchar_t* parameters) {
-    shellCalls.push_back({owner != nullptr, Narrow(file), parameters ? Narrow(parameters) : "<null>"});
-    if (shellAnswers.empty())
-        return 42;
-    const long long answer = shellAnswers.front();
-    shellAnswers.erase(shellAnswers.begin());
-    return answer;
+std::string NarrowOrNull(const wchar_t* text) {
+    return text ? Narrow(text) : "<null>";
 }
+
+HINSTANCE WINAPI RecordShellExecute(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR, INT show) {
+    shellCalls.push_back({owner != nullptr, NarrowOrNull(file), NarrowOrNull(parameters), NarrowOrNull(verb), show});
+    long long answer = 42;
+    if (!shellAnswers.empty()) {
+        answer = shellAnswers.front();
+        shellAnswers.erase(shellAnswers.begin());
+    }
+    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(answer));
+}
+static_assert(std::is_same_v<decltype(&RecordShellExecute), decltype(&ShellExecuteW)>,
+              "the recorder stands in the import table slot of ShellExecuteW, so it has its exact type");
 
 class Shell : public testing::Test {
 protected:
     void SetUp() override {
-        saved_ = StartWithShell;
-        StartWithShell = &RecordShellStart;
         shellCalls.clear();
         shellAnswers.clear();
+        recorder_.emplace("shell32.dll", "ShellExecuteW", reinterpret_cast<const void*>(&RecordShellExecute));
+        ASSERT_TRUE(recorder_->Patched()) << "the executable does not import ShellExecuteW from shell32.dll";
         Form1->Show();
         Pump();
     }
-    void TearDown() override { StartWithShell = saved_; }
+    void TearDown() override { recorder_.reset(); }
     std::vector<MessageBoxWatcher::Box> ClickHelp() {
         MessageBoxWatcher watcher;
         Form1->ToolButton6Click(nullptr);
         return watcher.boxes;
     }
     std::string Page() const { return HelpPagePath(Form1->WorkingDirectory()); }
-    ShellStart saved_ = nullptr;
+    std::optional<ImportPatch> recorder_;
 };
 
 TEST_F(Shell, HelpShowsItsTextThenStartsTheBrowserOnTheQuotedPageEachTime) {
@@ -210,6 +228,8 @@ TEST_F(Shell, WebSiteOpensOneFixedAddressOwnedByTheMainWindowWhateverTheAnswer) 
     EXPECT_TRUE(shellCalls[0].owned);
     EXPECT_EQ(shellCalls[0].file.rfind("https://", 0), 0u);
     EXPECT_EQ(shellCalls[0].parameters, "");
+    EXPECT_EQ(shellCalls[0].verb, "open");
+    EXPECT_EQ(shellCalls[0].show, SW_SHOWNORMAL);
 }
 
 }  // namespace
