@@ -139,8 +139,8 @@ struct ShellCall {
 };
 void PrintTo(const ShellCall& c, std::ostream* out) {
     *out << "{" << (c.owned ? "owned" : "unowned") << ", " << testing::PrintToString(c.file) << ", "
-         << testing::PrintToString(c.parameters) << ", verb " << testing::PrintToString(c.verb) << ", show "
-         << c.show << "}";
+         << testing::PrintToString(c.parameters) << ", verb " << testing::PrintToString(c.verb) << ", show " << c.show
+         << "}";
 }
 std::vector<ShellCall> shellCalls;
 std::vector<long long> shellAnswers;  // one per call; success when none is left
