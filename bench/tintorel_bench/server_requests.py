@@ -16,14 +16,15 @@ from .settings import (
 )
 from .text import median_or_none, plural, spread
 
-LENS_FLOOR, BARE_WINDOW, TINTOREL, TINTOREL_AGAIN = (
+LENS_FLOOR, BARE_WINDOW, KEYBOARD_FLOOR, TINTOREL, TINTOREL_AGAIN = (
     "lens floor",
     "full-screen window",
+    "keyboard floor",
     "Tintorel",
     "Tintorel, opened again at once",
 )
 MOVE_PROGRAMS = (LENS_FLOOR, BARE_WINDOW, TINTOREL)
-BURST_PROGRAMS = (BARE_WINDOW, TINTOREL, TINTOREL_AGAIN)
+BURST_PROGRAMS = (BARE_WINDOW, KEYBOARD_FLOOR, TINTOREL, TINTOREL_AGAIN)
 
 
 def requests_by_thread(trace, start, end):
@@ -75,7 +76,7 @@ class RequestCount:
     """The server's trace, on a stage of its own whose server writes it (the trace slows every
     request, so it never runs beside the timed figures), while the same moves reach the lens floor,
     the bare full-screen window and the open picker; then the same burst in the bare full-screen
-    window and in the picker, confined as the timed burst meets it and opened again at once,
+    window, in the keyboard floor and in the picker, confined as the timed burst meets it and opened again at once,
     unconfined."""
 
     def __init__(self, stage, trace):
@@ -119,8 +120,8 @@ class RequestCount:
         # Counted at once: the window is gone, so the click and every input before it was handled.
         return self.counted(start, "a burst", 1)
 
-    def floor(self, title, arguments, measure):
-        program, _ = self.stage.launch_floor("fullscreen_window", title, arguments)
+    def floor(self, title, arguments, measure, name="fullscreen_window"):
+        program, _ = self.stage.launch_floor(name, title, arguments)
         try:
             return measure(program.pid)
         finally:
@@ -170,7 +171,12 @@ class RequestCount:
             def window():
                 bursts[BARE_WINDOW].append(self.floor("FloorWindow", [], lambda pid: self.burst(pid, "FloorWindow")))
 
-            for step in (window, picker) if number % 2 == 0 else (picker, window):
+            def keys():
+                bursts[KEYBOARD_FLOOR].append(
+                    self.floor("KeyboardFloor", [], lambda pid: self.burst(pid, "KeyboardFloor"), "keyboard_floor")
+                )
+
+            for step in (window, keys, picker) if number % 2 == 0 else (picker, keys, window):
                 step()
             totals = ", ".join(f"{name} {bursts[name][-1].total:.0f}" for name in BURST_PROGRAMS)
             print(f"  round {number}: requests in a burst: {totals}", flush=True)
