@@ -96,7 +96,10 @@ def command_output(arguments, cwd=None):
 
 
 def commit_words(root):
-    return command_output(["git", "describe", "--always", "--dirty", "--abbrev=12"], root)
+    """The commit measured; TINTOREL_BENCH_COMMIT stands for it where the tree's .git cannot say."""
+    return os.environ.get("TINTOREL_BENCH_COMMIT") or command_output(
+        ["git", "describe", "--always", "--dirty", "--abbrev=12"], root
+    )
 
 
 def system_words():

@@ -7,6 +7,7 @@ import signal
 import subprocess
 import threading
 
+from .data import commit_words
 from .settings import ROOT
 
 SCRIPT = ROOT / "scripts" / "debian13"
@@ -42,6 +43,8 @@ class Debian13Run:
 
     def __init__(self, arguments, prefix="[Wine 10] "):
         passed = [f"{name}={os.environ[name]}" for name in PASSED_ON if name in os.environ]
+        # The copy's .git may be a worktree's link, which does not resolve there: the commit is this tree's.
+        passed.append(f"TINTOREL_BENCH_COMMIT={commit_words(ROOT)}")
         command = [str(SCRIPT), "run", "env", *passed, "bench/run", *arguments, "--wine", "10", "--result", RESULT]
         # A session of its own, so that stopping it reaches the run inside the system too.
         self.process = subprocess.Popen(

@@ -59,9 +59,10 @@ class Figure:
     def limit_words(self):
         if self.kind == "picks":
             return "goal: every one"
-        if self.kind == "mib":
-            return f"goal ≤ {self.limit:+g}"
-        return f"goal ≤ {self.limit:g}"
+        # 1.0, 1.05, +4.0: as many decimals as the limit has, at least one
+        digits = f"{self.limit:.2f}".rstrip("0")
+        digits += "0" if digits.endswith(".") else ""
+        return f"goal ≤ {'+' if self.kind == 'mib' else ''}{digits}"
 
     @property
     def title(self):

@@ -31,8 +31,9 @@ def draw(wines, path):
                 medians.append(cell.median)
                 low = cell.low if cell.low is not None else cell.median
                 high = cell.high if cell.high is not None else cell.median
-                below.append(cell.median - low)
-                above.append(high - cell.median)
+                # The median is shown rounded, so an end may fall a rounding's width inside it.
+                below.append(max(0.0, cell.median - low))
+                above.append(max(0.0, high - cell.median))
             axis.errorbar(
                 xs,
                 medians,
