@@ -262,7 +262,9 @@ def write_page(wines, page_path):
             f"- **{name}** (`bench/{source}{' ' + option if option else ''}`): " f"{floor_words(source, option)}"
             for name, source, option in FLOORS
         ),
-        "## Goals missed\n\n" + "\n".join(missed_lines(wines)),
+        "## Goals missed\n\n"
+        + "\n".join(missed_lines(wines))
+        + "\n\nThe causes are [bench/causes.md](../bench/causes.md)'s, with what was tried and held back.",
         "## Information\n\n" + "\n".join(information_lines(wines)),
         "## Traces and data\n\n"
         + "\n".join(f"- [{title}](performance/{name}) ({command})" for _, name, title, command in TRACES)

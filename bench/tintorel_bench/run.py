@@ -17,7 +17,7 @@ from pathlib import Path
 from harness.scene import Paths, ProgramsMissing
 from harness.template import begin_run, booted_template
 
-from .data import local_wine_major, read_data, size_data, wine_data, wine_major, write_data
+from .data import commit_words, local_wine_major, read_data, size_data, wine_data, wine_major, write_data
 from .debian13 import Debian13Error, Debian13Run, prepare
 from .figures import SizeResult
 from .goals import GOAL_PAIRS, GOALS
@@ -267,6 +267,8 @@ def main():
         if wine != here and wine != 10:
             raise SystemExit(f"bench/run: Wine {wine}: got this system's Wine {here} and Debian 13's Wine 10")
 
+    # Said once for the run, here and in Debian 13 alike, as the tree was when it began.
+    os.environ.setdefault("TINTOREL_BENCH_COMMIT", commit_words(ROOT))
     swept = begin_run()
     for what in swept:
         print(f"bench/run: swept what an earlier run left: {what}", flush=True)

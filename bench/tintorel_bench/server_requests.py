@@ -108,7 +108,7 @@ class RequestCount:
         """The requests of one burst and its click over the window `title` of the program `pid`,
         once Wine is seen to confine the pointer to it (`confined` True), or whether it does or not
         (None: then said in the count)."""
-        seen = self.stage.confined() if confined else self.stage.watch.pointer_confined()
+        seen = self.stage.confined()
         if confined and not seen:
             self.stage.fail(f'the pointer confined to "{title}" for the burst: got no, want yes')
         settle(pid)
