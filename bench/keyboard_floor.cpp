@@ -3,8 +3,9 @@
 // must do. Titled "KeyboardFloor" so the benchmark can find it. Like the lens floor it copies the
 // screen before its window exists, shows that copy over the whole primary screen, topmost and
 // borderless, with no pointer, and draws the lens's square at every move. At a left-button release
-// it hides and prints the number of arrow keys it handled, so a benchmark sees both that it has
-// worked through the input before the click and that every key reached it.
+// it hides and prints the number of arrow keys and of moves it handled, so a benchmark sees that it
+// has worked through the input before the click, that every key reached it, and how many moves the
+// system handed on (it merges the moves that wait in the queue, as it does for every program).
 //
 // Usage: keyboard_floor.exe
 #include <windows.h>
@@ -20,6 +21,7 @@ namespace {
 HDC screenCopy = nullptr;  // kept for the life of the process, as the picker keeps its snapshot
 LensSquare lensSquare{nullptr};
 long keysHandled = 0;
+long movesHandled = 0;
 
 void StepPointer(int dx, int dy) {
     POINT pointer{};
@@ -38,6 +40,7 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             SetCursor(nullptr);
             return TRUE;
         case WM_MOUSEMOVE:
+            ++movesHandled;
             lensSquare.MoveTo(window, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
             return 0;
         case WM_KEYDOWN:
@@ -59,7 +62,7 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             }
         case WM_LBUTTONUP:
             ShowWindow(window, SW_HIDE);
-            std::printf("arrow keys handled: %ld\n", keysHandled);
+            std::printf("arrow keys handled: %ld, moves: %ld\n", keysHandled, movesHandled);
             std::fflush(stdout);
             return 0;
         default:

@@ -26,6 +26,7 @@ class Pair:
     floor_confined: bool = False  # Wine confined the pointer to it for its burst
     keys_floor_answer_ms: float = math.nan  # the keyboard floor
     keys_floor_confined: bool = False  # Wine confined the pointer to it for its burst
+    keys_floor_moves: int = 0  # the moves it handled in its burst, as it says
     floor_lens_us: float = math.nan  # a square following the pointer
     start_up_ms: float = math.nan
     start_kib: int = 0

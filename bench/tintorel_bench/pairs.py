@@ -15,6 +15,15 @@ from .settings import CONFINE_PAUSE_S, FLOOD_KEYS, FLOOD_MOVES, FLOOD_PAUSE_MS, 
 from .text import first_line
 
 
+def not_counted(pair):
+    """Why a pair's answer is not counted against a floor, if it is not."""
+    return "".join(
+        f" (not counted against the {floor} floor: {pair.unconfined(floor)} not confined)"
+        for floor in ("bare", "keys")
+        if pair.unconfined(floor)
+    )
+
+
 class PairSeries:
     """The pairs at one size on its stage. Both halves of a pair are treated alike: each program is
     left to settle before it is timed, and the half that goes first alternates from pair to pair
@@ -66,7 +75,7 @@ class PairSeries:
             settle(keys.pid)
             said = len(stage.keys_said(keys))
             pair.keys_floor_answer_ms = self.burst_ms("KeyboardFloor", "the keyboard floor")
-            stage.expect_keys_handled(keys, said)
+            pair.keys_floor_moves = stage.keys_handled_moves(keys, said)
         finally:
             stage.stop(keys)
         lens, _ = stage.launch_floor("fullscreen_window", "LensFloor", ["--lens"])
@@ -134,8 +143,8 @@ class PairSeries:
             f"{pair.floor_cpu_per_move_ns:.0f}/{pair.lens_floor_cpu_per_move_ns:.0f}/{pair.cpu_per_move_ns:.0f} ns"
             f"{'' if pair.swept_alike else ' (not counted: confined in one sweep only)'}, "
             f"lens {pair.floor_lens_us:.0f}/{pair.lens_us:.0f} us, burst (bare/keyboard floor/Tintorel) "
-            f"{pair.floor_answer_ms:.1f}/{pair.keys_floor_answer_ms:.1f}/{pair.answer_ms:.1f} ms"
-            f"{''.join(f' (not counted against the {w} floor: {pair.unconfined(w)} not confined)' for w in ('bare', 'keys') if pair.unconfined(w))}, "
+            f"{pair.floor_answer_ms:.1f}/{pair.keys_floor_answer_ms:.1f}/{pair.answer_ms:.1f} ms "
+            f"(the keyboard floor handled {pair.keys_floor_moves} moves){not_counted(pair)}, "
             f"memory {pair.start_kib - pair.floor_start_kib:+d}/{pair.one_opening_kib - pair.floor_in_use_kib:+d}/"
             f"{pair.five_openings_kib - pair.floor_in_use_kib:+d} KiB (same-UI floor "
             f"{pair.same_ui_kib - pair.floor_start_kib:+d}) over {snapshot_kib:.0f} KiB, pick "

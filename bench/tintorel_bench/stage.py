@@ -25,7 +25,7 @@ from .settings import (
 )
 
 LAUNCH_SECONDS = 60
-KEYS_HANDLED = re.compile(r"arrow keys handled: (\d+)")
+KEYS_HANDLED = re.compile(r"arrow keys handled: (\d+), moves: (\d+)")
 
 
 class Stage:
@@ -85,18 +85,19 @@ class Stage:
 
     @staticmethod
     def keys_said(program):
-        """What the keyboard floor said so far: the arrow keys it handled before each click."""
-        return [int(n) for n in KEYS_HANDLED.findall(program.log.read_text(errors="replace"))]
+        """What the keyboard floor said so far: the (arrow keys, moves) it handled before each click."""
+        return [(int(k), int(m)) for k, m in KEYS_HANDLED.findall(program.log.read_text(errors="replace"))]
 
-    def expect_keys_handled(self, program, said_before):
-        """Fails unless the keyboard floor, hidden by the burst's click, says it handled every arrow
-        key of the burst (`said_before`: what it had said before the burst): a floor that lost keys
-        would ask less of the picker than it must do."""
+    def keys_handled_moves(self, program, said_before):
+        """The moves the keyboard floor handled in the burst; fails unless it says, once hidden by the
+        burst's click, that it handled every arrow key of the burst (`said_before`: what it had said
+        before the burst): a floor that lost keys would ask less of the picker than it must do."""
         said = poll(lambda: self.keys_said(program)[said_before:], 5)
-        if said != [FLOOD_KEYS]:
+        if [keys for keys, _ in said] != [FLOOD_KEYS]:
             self.fail(
                 f"the keyboard floor's arrow keys handled in the burst: got {said or 'none said'}, want {FLOOD_KEYS}"
             )
+        return said[0][1]
 
     def confined(self):
         """Whether Wine confines the pointer to the full-screen window just shown; its input-only
