@@ -76,7 +76,7 @@ class Scene:
         self.open_checks = []
         self.interrupted_failures = []  # failed checks of blocks that something else then ended
         self.work = Path(tempfile.mkdtemp(prefix=f"{name}.", dir=work_parent))
-        self.display = self.session = self.driver = self.inspector = self.explainer = None
+        self.display = self.session = self.driver = self.watch = self.inspector = self.explainer = None
         try:
             self.display = Display(width, height, extra_arguments, log=self.work / "xvfb.log").start()
             self.session = WineSession(template, self.display, self.work, request_trace, WINE_DEBUG)
@@ -390,14 +390,14 @@ class Scene:
     def settled_screen(self, region, condition=None, seconds=15):
         """Screenshots until `region` is the same in two taken 0.3 s apart (and `condition` holds on
         the last): the program has finished painting. (screen, whether it settled)."""
-        shots = []
+        last = [None]  # the last screenshot alone: at the largest sizes each is a hundred megabytes
 
         def shot():
-            shots.append(self.driver.screen())
-            return shots[-1].region(*region).tobytes()
+            last[0] = self.driver.screen()
+            return last[0].region(*region).tobytes()
 
         def still(earlier, now):
-            return earlier == now and (condition is None or condition(shots[-1]))
+            return earlier == now and (condition is None or condition(last[0]))
 
         _, done = settled(shot, 0.3, seconds, still, interval=0.3)
-        return shots[-1], done
+        return last[0], done
