@@ -35,20 +35,18 @@ TRACES = (
 CAUSES = ROOT / "bench" / "causes.md"
 
 METHOD = (
-    "Every figure is a ratio (memory: a difference) against a floor program measured in the same run, a few seconds "
-    "apart: at each size a private Xvfb display, a copy of one Wine prefix booted for the run and one persistent Wine "
-    "server (`wineserver -p`), over a full-screen test pattern. The floors and Tintorel alternate in pairs, the half "
-    "that goes first alternating; the first pair is dropped as warm-up; a cell is the median of the pair ratios, the "
-    "picture's bar their smallest to largest. Both halves are treated alike: each program is settled (under 3 ms of "
-    "CPU in 300 ms) before it is timed, and a CPU or burst figure counts only the pairs in which Wine confined the "
-    "pointer alike in both. Input is real XTest input. Start-up runs from the launch to the main window mapped on X. "
-    "Memory is what the process alone holds, read in /proc/PID/smaps: every private dirty page and all anonymous "
-    "memory, as Windows' private bytes count them (a DLL's clean code pages are not), less the snapshot's bytes. CPU "
-    "is the process's CPU time over {sweep} moves {interval:.0f} ms apart. The burst is {moves} moves and {keys} arrow "
-    "keys as fast as X takes them, then a click {pause} ms after the pointer comes to rest, the picker opened "
-    "{confine} s after the last pick as a user opens it; its answer runs from the click to the window gone. The "
-    "server's requests come from its own trace (`wineserver -d1`), counted apart from the timed pairs, a few rounds "
-    "at each size. Nothing fails on a number."
+    "Every figure is a ratio (memory: a difference) against a floor program measured in the same run: at each size "
+    "on a private Xvfb display, with one Wine prefix and one persistent Wine server (`wineserver -p`), over a "
+    "full-screen test pattern, with real XTest input. The floors and Tintorel alternate in pairs, the half that goes "
+    "first alternating, the first pair dropped as warm-up; a cell is the median of the pair ratios, the picture's bar "
+    "their range. Each program is settled (under 3 ms of CPU in 300 ms) before it is timed, and a CPU or burst figure "
+    "counts only the pairs in which Wine confined the pointer alike in both. Start-up: from the launch to the main "
+    "window mapped on X. Memory: every private dirty page and all anonymous memory (/proc/PID/smaps), as Windows' "
+    "private bytes count them, less the snapshot's bytes. CPU: the process's CPU time over {sweep} moves "
+    "{interval:.0f} ms apart. Burst: {moves} moves and {keys} arrow keys as fast as X takes them, then a click "
+    "{pause} ms after the pointer comes to rest, the picker opened {confine} s after the last pick; the answer runs "
+    "from the click to the window gone. Server requests: the server's own trace (`wineserver -d1`), counted apart "
+    "from the timed pairs. Nothing fails on a number."
 )
 
 # Each floor's line is the first sentence of its own description, in its source (or of its option's).
@@ -95,6 +93,10 @@ def floor_words(source, option):
     return first_sentence(" ".join(words)) if words else f"(no description of {option} in bench/{source})"
 
 
+def capitalised(text):
+    return text[:1].upper() + text[1:]
+
+
 def wine_name(wine):
     """ "Wine 8.0" of "wine-8.0 (Debian 8.0~repack-4)"."""
     return wine["wine"].split(" ")[0].replace("wine-", "Wine ")
@@ -127,11 +129,10 @@ def facts_line(wines):
     machine = first["machine"]
     pairs = sorted({wine["pairs"] for wine in wines})
     loads = [wine["load_before"][0] for wine in wines] + [wine["load_after"][0] for wine in wines]
-    together = " side by side" if len(wines) > 1 else ""
     return (
         f"Commit `{'`, `'.join(commits)}` · "
         + " and ".join(f"{wine_name(wine)} ({wine['system']})" for wine in wines)
-        + f"{together} · {machine['cores']} cores ({machine['cpu']}) · {'/'.join(map(str, pairs))} pairs counted at each "
+        + f" · {machine['cores']} cores ({machine['cpu']}) · {'/'.join(map(str, pairs))} pairs counted at each "
         f"size · load average {min(loads):.1f} to {max(loads):.1f} (other work on the machine) · "
         f"{first['date']}, {max(wine['minutes'] for wine in wines)} minutes"
     )
@@ -259,7 +260,8 @@ def write_page(wines, page_path):
         "## Method\n\n" + wrap(METHOD.format(**settings)),
         "## Floors\n\n"
         + "\n".join(
-            f"- **{name}** (`bench/{source}{' ' + option if option else ''}`): " f"{floor_words(source, option)}"
+            f"- **{name}** (`bench/{source}{' ' + option if option else ''}`): "
+            f"{capitalised(floor_words(source, option))}"
             for name, source, option in FLOORS
         ),
         "## Goals missed\n\n"

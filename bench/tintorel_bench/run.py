@@ -207,16 +207,18 @@ def print_table(wines):
 
 
 def render(options):
-    """The page, its picture and its traces written again from a run's data alone."""
-    data = options.render
-    wines = read_data(data)
+    """The page, its picture and its traces written again from runs' data alone: of one run, or of
+    several (one Wine's each, say), the later file's record of a Wine taking the earlier's place."""
+    wines = {}
+    for data in options.render:
+        for wine in read_data(data):
+            wines[wine_major(wine["wine"])] = wine
+    wines = [wines[major] for major in sorted(wines, key=lambda major: major or 0)]
     page = options.output or PAGE
-    kept = page.parent / FOLDER / DATA_NAME
-    if kept.resolve() != data.resolve():
-        write_data(kept, wines)
+    write_data(page.parent / FOLDER / DATA_NAME, wines)
     write_page(wines, page)
     print_table(wines)
-    print(f"Written from {data}: {page}, with {page.parent / FOLDER}/")
+    print(f"Written from {' '.join(map(str, options.render))}: {page}, with {page.parent / FOLDER}/")
 
 
 def main():
@@ -241,16 +243,17 @@ def main():
     modes.add_argument(
         "--render",
         type=Path,
-        nargs="?",
-        const=PAGE.parent / FOLDER / DATA_NAME,
-        help="no run: the page written again from a run's data (docs/performance/data.json unless named)",
+        nargs="*",
+        help="no run: the page written again from a run's data (docs/performance/data.json unless named), or from "
+        "several runs' together",
     )
     parser.add_argument(
         "--output", type=Path, help="where the page goes (docs/PERFORMANCE.md unless --quick or another mode)"
     )
     parser.add_argument("--result", type=Path, help=argparse.SUPPRESS)  # the run in Debian 13 writes here
     options = parser.parse_args()
-    if options.render:
+    if options.render is not None:
+        options.render = options.render or [PAGE.parent / FOLDER / DATA_NAME]
         return render(options)
     mode = "trace" if options.trace else "requests" if options.requests else "memory" if options.memory else "pairs"
     pairs = int(os.environ.get("TINTOREL_BENCH_PAIRS", QUICK_PAIRS if options.quick else DEFAULT_PAIRS))
@@ -274,7 +277,7 @@ def main():
         print(f"bench/run: swept what an earlier run left: {what}", flush=True)
     started = time.monotonic()
     load_before = os.getloadavg()
-    elsewhere = None
+    elsewhere, failure = None, None
     try:
         if here not in wanted or len(wanted) > 1:
             prepare()
@@ -282,12 +285,18 @@ def main():
             elsewhere = Debian13Run(forwarded)
         own = run_here(options, mode, sizes, pairs, started, load_before) if here in wanted else None
         other = elsewhere.result() if elsewhere else None
-    except Debian13Error as failure:
-        raise SystemExit(f"bench/run: {failure}")
+    except Debian13Error as why:
+        # What was measured here is kept all the same: the other Wine's run can be made again alone
+        # and the two data files rendered together (--render A B).
+        failure, other = why, None
+        if here not in wanted:
+            raise SystemExit(f"bench/run: {why}")
     finally:
         if elsewhere:
             elsewhere.stop()
     finish(options, mode, own, other)
+    if failure:
+        raise SystemExit(f"bench/run: {failure}\nbench/run: written with this machine's Wine alone")
 
 
 def finish(options, mode, own, other):
