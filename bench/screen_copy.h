@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "screen_bands.h"
+
 // A memory device context holding the copy, kept for the life of the process as the picker keeps
 // its snapshot; nullptr when it could not be made. The copy goes in bands of `bandRows` rows.
 inline HDC CopyScreen(int width, int height, int bandRows) {
@@ -36,10 +38,8 @@ inline HDC CopyScreenInOneBlit(int width, int height) {
 
 // Read in one piece, the screen passes through the system's temporary buffers whole (the pixels
 // as X gives them, then their 24-bit conversion), and the C heap keeps a whole screen's worth of
-// them afterwards. A careful program copies a large screen in bands of about this many bytes, as
-// the program's own painting does, and those buffers stay small.
-constexpr int kScreenBandBytes = 256 * 1024;
-
+// them afterwards. A careful program copies a large screen in bands, as the program itself does,
+// and those buffers stay small.
 inline HDC CopyScreenInBands(int width, int height) {
-    return CopyScreen(width, height, std::max(1, kScreenBandBytes / (width * 4)));
+    return CopyScreen(width, height, ScreenCopyBandRows(width));
 }

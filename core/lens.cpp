@@ -226,7 +226,7 @@ constexpr RowPieces kRowPieces = MakeRowPieces();
 
 constexpr bool PiecesStayInTheirWindows() {
     for (const auto& index : kRowPieces.index)
-        for (std::uint8_t i : index)
+        for (const std::uint8_t i : index)
             if (i > 15)
                 return false;
     return true;

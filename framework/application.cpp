@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include "form_reader.h"
-#include "shift_state.h"
 #include "text.h"
 
 namespace {
@@ -25,7 +24,7 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 }
 
@@ -45,8 +44,6 @@ void TApplication::CreateFormFrom(TForm& form) {
 }
 
 bool TApplication::ProcessMessage(MSG& msg) {
-    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
-        NoteKeyMessage(msg.message, msg.wParam, msg.lParam);
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
         // Key preview: the form sees the key before the control that has the focus.
         if (auto* form = dynamic_cast<TForm*>(TWinControl::FromHandle(GetAncestor(msg.hwnd, GA_ROOT)))) {
@@ -100,14 +97,11 @@ void TApplication::ShowException(const Exception& e) {
         OnException(e);
         return;
     }
-    HWND owner = mainForm_ != nullptr && mainForm_->Showing() ? GetActiveWindow() : nullptr;
-    MessageBoxW(owner, Widen(e.Message()).c_str(), Widen(Title()).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
-    AltMayHaveChanged();  // the box's own loop took the keys
+    ShowErrorBox(mainForm_ != nullptr && mainForm_->Showing() ? GetActiveWindow() : nullptr, e.Message(), Title());
 }
 
 void ShowMessage(const std::string& text) {
     MessageBoxW(GetActiveWindow(), Widen(text).c_str(), Widen(Application->Title()).c_str(), MB_OK | MB_TASKMODAL);
-    AltMayHaveChanged();  // the box's own loop took the keys
 }
 
 std::string GetCurrentDir() {

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "component.h"
+#include "events.h"
 #include "graphics.h"
 #include "scaling.h"
+
+enum TCursor : int { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3 };
+enum TAlign { alNone, alClient };
 
 class TWinControl;
 
@@ -24,11 +28,9 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     RECT BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
-    virtual void SetBounds(int left, int top, int width, int height);
-    // Records bounds that the system has already given the control.
-    void SetBoundsSilently(int left, int top, int width, int height) {
-        left_ = left, top_ = top, width_ = width, height_ = height;
-    }
+    // The one way a control is placed and sized; a windowed control's window follows, a graphic
+    // control's parent repaints where it was and where it is.
+    void SetBounds(int left, int top, int width, int height);
     void SetLeft(int left) { SetBounds(left, top_, width_, height_); }
     void SetTop(int top) { SetBounds(left_, top, width_, height_); }
 
@@ -39,9 +41,7 @@ public:
     virtual void SetCaption(const std::string& caption);
 
     TColor Color() const { return color_; }
-    virtual void SetColor(TColor color);
-    // Takes the parent's colour while the description is read, before any window exists.
-    void SetColorSilently(TColor color) { color_ = color; }
+    void SetColor(TColor color);
     TFont Font;
     TCursor Cursor = crDefault;
     TAlign Align = alNone;
@@ -58,10 +58,10 @@ public:
 
     // Screen point of a point given relative to this control.
     POINT ClientToScreen(POINT point) const;
-    // Asks the window that shows this control to repaint its rectangle.
+    // The one way a control is repainted: its rectangle on the window that shows it (a windowed
+    // control: all of it, with what it holds), at once or at that window's next WM_PAINT, as the
+    // window paints (RepaintArea).
     void Invalidate();
-    // Repaints its rectangle at once, where it is on screen.
-    void Repaint();
 
     // For the parent's painting and mouse routing. Graphic controls paint at their bounds on the
     // parent's device context.
@@ -89,6 +89,11 @@ protected:
 
     // The window on which this control is drawn: its own for windowed controls, else the parent's.
     virtual HWND PaintWindow() const;
+    // Has `area` of that window, in its client coordinates, repainted: at once or at its next
+    // WM_PAINT, as the window paints.
+    void RepaintArea(const RECT& area);
+    // After SetBounds, from the bounds it had.
+    virtual void BoundsChanged(const RECT& before);
 
     TWinControl* parent_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
@@ -128,17 +133,12 @@ public:
     // window of the framework is made here, from the control's CreateParams.
     virtual void CreateHandle(HWND parentWindow);
 
-    void SetBounds(int left, int top, int width, int height) override;
     // Once the window exists, its caption is its window text, which the user may also have edited.
     std::string Caption() const override;
     void SetCaption(const std::string& caption) override;
-    void SetColor(TColor color) override;
     bool ReadProperty(const PropertyValue& value) override;
-    // Itself, its window where there is one, then its children.
+    // Itself, then its children.
     void ScaleTo(const TScaling& scaling) override;
-    // Paints an area of the client now rather than through invalidation: under some systems the
-    // round trips of an invalidation cost far more than the painting itself.
-    void PaintAreaNow(const RECT& area);
 
     // The message handler behind the window; derived classes handle their messages and pass the
     // rest on. Exceptions never leave it: they are shown and the loop goes on.
@@ -148,13 +148,23 @@ public:
     LRESULT Perform(UINT message, WPARAM wParam, LPARAM lParam) { return WndProc(message, wParam, lParam); }
 
     static TWinControl* FromHandle(HWND window);
+    // Paints `area` of the client now, as WM_PAINT paints it, on the window's own device context.
+    void PaintAreaNow(const RECT& area);
 
     // The commands a system control sends its parent window, handed back to the control they come
     // from.
     virtual void ChildCommand(int) {}
 
+    // Depth first, in creation order: the first control under `container` for which `wanted` holds,
+    // or nullptr.
+    template <class Predicate>
+    static TControl* FindControl(const TWinControl& container, Predicate wanted);
+
 protected:
     HWND PaintWindow() const override { return handle_; }
+    // The window is given the bounds even when the control held them already: the user may have
+    // moved a form's window since.
+    void BoundsChanged(const RECT& before) override;
     // The window class and styles of this kind of control; derived kinds change what differs.
     virtual void CreateParams(TCreateParams& params) const;
     // WM_ERASEBKGND: the client in the control's colour. A double-buffered control is erased only
@@ -172,11 +182,17 @@ protected:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Mouse messages to the graphic control under the pointer, or to the one that has the capture.
     LRESULT HandleMouse(UINT message, WPARAM wParam, LPARAM lParam);
     TControl* ControlAt(POINT point) const;
+    LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
     void Paint(HDC) override {}
     LRESULT OnPaint();
-    LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
+    // What a system control asks of or tells its parent, handed to the control it comes from; false
+    // when the message is not one of those.
+    bool ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Children aligned to the client take its new size.
+    void AlignControls(int clientWidth, int clientHeight);
 
     HWND handle_ = nullptr;
     // The brush of this control's colour, which its parent hands the system's control class to
@@ -184,9 +200,18 @@ private:
     TColorBrush colorBrush_;
     std::vector<std::unique_ptr<TControl>> controls_;
     TControl* captureControl_ = nullptr;
-    // The system asked for the pointer's shape on its way to a mouse message: the shape is set when
-    // that message comes, from the point it carries.
-    bool cursorDue_ = false;
 };
+
+template <class Predicate>
+TControl* TWinControl::FindControl(const TWinControl& container, Predicate wanted) {
+    for (const auto& control : container.Controls()) {
+        if (wanted(*control))
+            return control.get();
+        if (control->IsWindowed())
+            if (TControl* found = FindControl(static_cast<const TWinControl&>(*control), wanted))
+                return found;
+    }
+    return nullptr;
+}
 
 HCURSOR CursorHandle(TCursor cursor);

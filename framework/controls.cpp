@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "property_value.h"
+#include "screen_bands.h"
 #include "text.h"
 
 namespace {
@@ -79,7 +80,7 @@ void TPanel::PaintSelf(HDC dc, const RECT& client) {
     const std::wstring text = Widen(Caption());
     if (text.empty())
         return;
-    SelectObjectGuard font(dc, Font.Handle());
+    const SelectObjectGuard font(dc, Font.Handle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(Font.Color()));
     UINT format = DT_EXPANDTABS | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
@@ -109,7 +110,7 @@ namespace {
 // line words up and must not push a word onto the next line on a display whose fonts run wider.
 int FittingWidth(HDC dc, const std::wstring& line) {
     std::wstring collapsed;
-    for (wchar_t c : line)
+    for (const wchar_t c : line)
         if (c != L' ' || collapsed.empty() || collapsed.back() != L' ')
             collapsed += c;
     while (!collapsed.empty() && collapsed.back() == L' ')
@@ -157,15 +158,6 @@ std::vector<std::wstring> TLabel::WrappedLines(HDC dc) const {
     return WrapWords(dc, Widen(caption_), width_);
 }
 
-std::vector<std::string> TLabel::Lines() {
-    WindowDc screen;
-    SelectObjectGuard font(screen.Get(), Font.Handle());
-    std::vector<std::string> lines;
-    for (const std::wstring& line : WrappedLines(screen.Get()))
-        lines.push_back(Narrow(line));
-    return lines;
-}
-
 void TLabel::ScaleTo(const TScaling& scaling) {
     TControl::ScaleTo(scaling);
     designLines_.clear();
@@ -175,19 +167,19 @@ void TLabel::ScaleTo(const TScaling& scaling) {
         // A label sized to its text keeps it whole.
         if (!AutoSize)
             return;
-        WindowDc screen;
-        SelectObjectGuard font(screen.Get(), Font.Handle());
+        const WindowDc screen;
+        const SelectObjectGuard font(screen.Get(), Font.Handle());
         const std::wstring text = Widen(caption_);
         SIZE size{};
         GetTextExtentPoint32W(screen.Get(), text.c_str(), static_cast<int>(text.size()), &size);
-        width_ = std::max(width_, static_cast<int>(size.cx));
+        SetBounds(left_, top_, std::max(width_, static_cast<int>(size.cx)), height_);
         return;
     }
     TFont designFont;
     designFont.Assign(Font);
     designFont.SetHeight(design_.fontHeight);
-    WindowDc screen;
-    SelectObjectGuard font(screen.Get(), designFont.Handle());
+    const WindowDc screen;
+    const SelectObjectGuard font(screen.Get(), designFont.Handle());
     designLines_ = WrapWords(screen.Get(), Widen(caption_), design_.width);
 }
 
@@ -195,7 +187,7 @@ void TLabel::Paint(HDC dc) {
     RECT rect = BoundsRect();
     if (!Transparent)
         FillSolid(dc, rect, ColorToRGB(Color()));
-    SelectObjectGuard font(dc, Font.Handle());
+    const SelectObjectGuard font(dc, Font.Handle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(Font.Color()));
     const std::wstring text = Widen(caption_);
@@ -239,7 +231,7 @@ bool TImage::IsOpaque() const {
 
 TEdit::TEdit() {
     ParentColor = false;
-    SetColorSilently(clWindow);
+    SetColor(clWindow);
 }
 
 bool TEdit::ReadProperty(const PropertyValue& v) {
@@ -258,8 +250,8 @@ void TEdit::CreateParams(TCreateParams& params) const {
 }
 
 int TEdit::LineBoxHeight() {
-    WindowDc screen;
-    SelectObjectGuard font(screen.Get(), Font.Handle());
+    const WindowDc screen;
+    const SelectObjectGuard font(screen.Get(), Font.Handle());
     TEXTMETRICW metrics{};
     GetTextMetricsW(screen.Get(), &metrics);
     return metrics.tmHeight + 8;

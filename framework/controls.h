@@ -44,11 +44,10 @@ public:
     // Fonts do not grow in exact proportion to the form. So on a scaled form a wrapped label keeps
     // the lines of its design size, and a label sized to its text (AutoSize) widens to hold it.
     void ScaleTo(const TScaling& scaling) override;
-    // The lines the text is drawn in.
-    std::vector<std::string> Lines();
+    // The lines the text is drawn in, with the label's font selected into `dc`.
+    std::vector<std::wstring> WrappedLines(HDC dc) const;
 
 private:
-    std::vector<std::wstring> WrappedLines(HDC dc) const;
     std::vector<std::wstring> designLines_;
 };
 

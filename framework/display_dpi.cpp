@@ -1,31 +1,23 @@
 #include "display_dpi.h"
 
-#include "win_handle.h"
+#include "dc_scopes.h"
 
 namespace {
 
-using DpiForWindowCall = UINT(WINAPI*)(HWND);
-using DpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI: the scale the user chose for the monitor
 
+// A call of a system library that older systems lack, looked up once; nullptr where it is missing.
+// The library stays loaded for the life of the process. (A cast through a function type without
+// parameters is the one GCC accepts between unrelated function types.)
 template <class Call>
-Call Find(HMODULE module, const char* name) {
-    return module != nullptr ? reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-}
-
-DpiForWindowCall DpiForWindow() {
-    static const auto call = Find<DpiForWindowCall>(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
-    return call;
-}
-
-DpiForMonitorCall DpiForMonitor() {
-    // Loaded once and kept for the life of the process.
-    static const auto call = Find<DpiForMonitorCall>(LoadLibraryW(L"shcore.dll"), "GetDpiForMonitor");
-    return call;
+Call SystemCall(const wchar_t* library, const char* name) {
+    HMODULE module = LoadLibraryW(library);
+    return module != nullptr ? reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
+                             : nullptr;
 }
 
 int ScreenDpi() {
-    WindowDc screen;
+    const WindowDc screen;
     const int dpi = GetDeviceCaps(screen.Get(), LOGPIXELSY);
     return dpi > 0 ? dpi : 96;
 }
@@ -33,16 +25,20 @@ int ScreenDpi() {
 }  // namespace
 
 int MonitorDpi(HMONITOR monitor) {
+    using DpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    static const auto dpiForMonitor = SystemCall<DpiForMonitorCall>(L"shcore.dll", "GetDpiForMonitor");
     UINT x = 0, y = 0;
-    if (DpiForMonitorCall call = DpiForMonitor();
-        call != nullptr && monitor != nullptr && SUCCEEDED(call(monitor, kEffectiveDpi, &x, &y)) && y > 0)
+    if (dpiForMonitor != nullptr && monitor != nullptr && SUCCEEDED(dpiForMonitor(monitor, kEffectiveDpi, &x, &y)) &&
+        y > 0)
         return static_cast<int>(y);
     return ScreenDpi();
 }
 
 int WindowDpi(HWND window) {
-    if (DpiForWindowCall call = DpiForWindow(); call != nullptr)
-        if (const UINT dpi = call(window); dpi > 0)
+    using DpiForWindowCall = UINT(WINAPI*)(HWND);
+    static const auto dpiForWindow = SystemCall<DpiForWindowCall>(L"user32.dll", "GetDpiForWindow");
+    if (dpiForWindow != nullptr)
+        if (const UINT dpi = dpiForWindow(window); dpi > 0)
             return static_cast<int>(dpi);
     return MonitorDpi(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
 }

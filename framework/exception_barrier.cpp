@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "shift_state.h"
 #include "text.h"
 
 namespace {
@@ -14,10 +13,16 @@ void Show(const Exception& e) {
         installedDisplay->ShowException(e);
         return;
     }
-    MessageBoxW(nullptr, Widen(e.Message()).c_str(), nullptr, MB_OK | MB_ICONERROR | MB_TASKMODAL);
-    AltMayHaveChanged();  // the box's own loop took the keys
+    ShowErrorBox(nullptr, e.Message(), "");
 }
 }  // namespace
+
+void ShowErrorBox(HWND owner, const std::string& text, const std::string& caption) {
+    // With no caption the system's own ("Error").
+    const std::wstring title = Widen(caption);
+    MessageBoxW(owner, Widen(text).c_str(), title.empty() ? nullptr : title.c_str(),
+                MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
 
 void SetExceptionDisplay(TExceptionDisplay* display) {
     installedDisplay = display;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <windows.h>
+
+#include <string>
+
 #include "exception.h"
 
 // Event handlers run inside the system's callbacks, and no C++ exception may unwind through the
@@ -17,6 +21,10 @@ protected:
 };
 void SetExceptionDisplay(TExceptionDisplay* display);
 TExceptionDisplay* CurrentExceptionDisplay();
+
+// The error box: `text`, an error icon and one OK button, captioned `caption` (the system's own
+// caption when empty), modal to the thread's windows.
+void ShowErrorBox(HWND owner, const std::string& text, const std::string& caption);
 
 // Inside a catch block: shows the exception being handled, ours with its message, a standard one
 // with its description, any other with no message.

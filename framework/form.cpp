@@ -9,18 +9,9 @@
 
 namespace {
 
-// The first control in creation order that takes the focus, searching containers depth first.
-HWND FirstFocusable(const TWinControl& container) {
-    for (const auto& control : container.Controls()) {
-        auto* windowed = dynamic_cast<const TWinControl*>(control.get());
-        if (windowed == nullptr)
-            continue;
-        if (windowed->TakesFocus())
-            return windowed->Handle();
-        if (HWND found = FirstFocusable(*windowed))
-            return found;
-    }
-    return nullptr;
+// Maximised without a frame, a form covers the whole primary screen, taskbar included.
+RECT PrimaryScreen() {
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
 }  // namespace
@@ -29,24 +20,11 @@ TForm::TForm() {
     Visible = false;
 }
 
-namespace {
-TComponent* FindControl(const TWinControl& container, const std::string& name) {
-    for (const auto& control : container.Controls()) {
-        if (control->Name == name)
-            return control.get();
-        if (auto* inner = dynamic_cast<const TWinControl*>(control.get()))
-            if (TComponent* found = FindControl(*inner, name))
-                return found;
-    }
-    return nullptr;
-}
-}  // namespace
-
 TComponent* TForm::FindComponent(const std::string& name) const {
     for (const auto& component : components_)
         if (component->Name == name)
             return component.get();
-    return FindControl(*this, name);
+    return FindControl(*this, [&](const TControl& control) { return control.Name == name; });
 }
 
 TForm::~TForm() = default;
@@ -110,13 +88,13 @@ void TForm::ScaleForDpi(int dpi) {
     TCreateParams params;
     CreateParams(params);
     AdjustWindowRectEx(&frame, params.Style, FALSE, params.ExStyle);
-    width_ = frame.right - frame.left;
-    height_ = frame.bottom - frame.top;
-    if (Handle() != nullptr) {
-        // Where it stands stays; the window and everything in it are painted once, anew.
-        SetWindowPos(Handle(), nullptr, 0, 0, width_, height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    }
+    // Where it stands stays, wherever the user may have moved it; the window and everything in it
+    // are painted once, anew.
+    RECT place = BoundsRect();
+    if (Handle() != nullptr)
+        GetWindowRect(Handle(), &place);
+    SetBounds(place.left, place.top, frame.right - frame.left, frame.bottom - frame.top);
+    Invalidate();
 }
 
 bool TForm::ReadProperty(const PropertyValue& v) {
@@ -181,9 +159,9 @@ bool TForm::Showing() const {
 void TForm::Show() {
     PlaceOnFirstShow();
     if (WindowState == wsMaximized && BorderStyle == bsNone) {
-        // Maximised without a frame, the form covers the whole primary screen, taskbar included;
-        // placed here too, as not every window manager maximises a window that has no frame.
-        SetBounds(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        // Placed here too, as not every window manager maximises a window that has no frame.
+        const RECT screen = PrimaryScreen();
+        SetBounds(screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top);
     }
     Visible = true;
     ShowWindow(Handle(), WindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
@@ -238,13 +216,11 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE) {
-                // While another window had the keyboard, its keys went elsewhere.
-                AltMayHaveChanged();
                 // The focus goes to the first control that takes it, else to the form itself.
-                HWND focus = FirstFocusable(*this);
-                if (focus == nullptr)
-                    focus = Handle();
-                SetFocus(focus);
+                const TControl* first = FindControl(*this, [](const TControl& control) {
+                    return control.IsWindowed() && static_cast<const TWinControl&>(control).TakesFocus();
+                });
+                SetFocus(first != nullptr ? static_cast<const TWinControl*>(first)->Handle() : Handle());
                 // OnActivate marks the form's first activation; coming back to it later (after a
                 // modal window, or from another program) does not raise it again.
                 if (!activatedOnce_) {
@@ -257,10 +233,10 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_GETMINMAXINFO:
             if (BorderStyle == bsNone) {
-                // Maximised without a frame, the form covers the whole primary screen, taskbar included.
+                const RECT screen = PrimaryScreen();
                 auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-                info->ptMaxPosition = {0, 0};
-                info->ptMaxSize = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+                info->ptMaxPosition = {screen.left, screen.top};
+                info->ptMaxSize = {screen.right - screen.left, screen.bottom - screen.top};
                 return 0;
             }
             break;

@@ -11,6 +11,7 @@ enum TBorderStyle { bsNone, bsSingle, bsSizeable };
 enum TFormStyle { fsNormal, fsStayOnTop };
 enum TWindowState { wsNormal, wsMaximized };
 enum TPosition { poDesigned, poScreenCenter };
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 // A top-level window laid out by its description. Forms are made by Application->CreateForm.
 class TForm : public TWinControl {
@@ -58,8 +59,6 @@ public:
     // for a display of `dpi`. Creation and a change of the display's scale both come here, so a form
     // laid out again equals one made at that dpi.
     void ScaleForDpi(int dpi);
-    // The dpi the form is laid out for.
-    int LayoutDpi() const { return layoutDpi_; }
 
     bool ReadProperty(const PropertyValue& value) override;
     void KeepDesign() override;
@@ -84,7 +83,7 @@ private:
 
     int designClientWidth_ = 0;
     int designClientHeight_ = 0;
-    int layoutDpi_ = 96;
+    int layoutDpi_ = 96;  // the dpi the form is laid out for
     int modalResult_ = mrNone;
     HWND modalOwner_ = nullptr;  // the main form, disabled while this form is modal
     bool shownOnce_ = false;

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "component.h"
+#include "events.h"
 
 class TForm;
 

@@ -92,7 +92,7 @@ private:
         control->Font.Assign(parent.Font);
         control->SetParent(&parent);
         if (control->ParentColor)
-            control->SetColorSilently(parent.Color());
+            control->SetColor(parent.Color());
         Apply(*control, object);
         parent.InsertControl(std::move(made.control));
         auto* container = dynamic_cast<TWinControl*>(control);

@@ -7,25 +7,10 @@
 #include "exception.h"
 #include "text.h"
 
-namespace {
-bool failBitmapAllocations = false;
-}
-
-// For the ui tests only, which declare it in their own header: no part of the program calls it.
-void FrameworkTestFailBitmapAllocations(bool fail) {
-    failBitmapAllocations = fail;
-}
-
 COLORREF ColorToRGB(TColor color) {
     if ((color & kSystemColorFlag) == kSystemColorFlag)
         return GetSysColor(static_cast<int>(color & 0xFF));
     return color & 0xFFFFFF;
-}
-
-int ScreenCopyBandRows(int width) {
-    // A quarter of a mebibyte of 32-bit pixels, the screen's format.
-    constexpr int kBandBytes = 256 * 1024;
-    return std::max(1, kBandBytes / (std::max(1, width) * 4));
 }
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
@@ -131,8 +116,7 @@ void TBitmap::SetSize(int width, int height) {
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    UniqueBitmap bitmap(failBitmapAllocations ? nullptr
-                                              : CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     UniqueMemoryDc dc(bitmap ? CreateCompatibleDC(nullptr) : nullptr);
     if (!bitmap || !dc)
         throw Exception("Ressources système insuffisantes.");

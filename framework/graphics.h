@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "dc_scopes.h"
 #include "image_view.h"
 #include "notations.h"
-#include "win_handle.h"
+#include "unique_handle.h"
 
 // Colours: a packed TColor, or a system colour flagged by the top byte with the system index below.
 constexpr TColor kSystemColorFlag = 0xFF000000u;
@@ -30,11 +31,6 @@ COLORREF ColorToRGB(TColor color);
 void FillSolid(HDC dc, const RECT& rect, COLORREF color);
 // A colour's name in a form description (clWhite, clBtnFace...), or false when unknown.
 bool ColorFromName(const std::string& name, TColor& color);
-
-// How many rows of `width` pixels one copy between the screen and an image may carry: the system
-// converts the pixels through temporary buffers the size of each copy, which stay in the process's
-// heap afterwards, so a copy goes in bands of a fixed number of bytes whatever the screen's size.
-int ScreenCopyBandRows(int width);
 
 // A brush of one colour for a control, made when first asked for and made again when the colour
 // changes; system colours take the system's own brushes, which are never deleted.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "component.h"
+#include "control.h"
 #include "form_bindings.h"
 #include "form_description.h"
 #include "graphics.h"

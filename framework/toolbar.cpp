@@ -2,8 +2,6 @@
 
 #include <windowsx.h>
 
-#include <cstdlib>
-
 #include "exception_barrier.h"
 #include "property_value.h"
 #include "shift_state.h"
@@ -11,78 +9,10 @@
 
 namespace {
 constexpr int kFirstCommandId = 100;
-constexpr COLORREF kTransparentMask = RGB(255, 0, 255);
-// The scales, in percent, for which an image list may carry a set of its own.
-constexpr int kSetScales[] = {100, 125, 150, 200};
 // The room the toolbar keeps between a button's image and its edges; it makes a button no smaller
 // than its image plus this.
 constexpr SIZE kButtonPadding{7, 6};
-
-std::string SetResourceName(const std::string& name, int percent) {
-    return percent == 100 ? name : name + "_" + std::to_string(percent);
-}
-
-bool HasBitmap(const std::string& name) {
-    return FindResourceW(GetModuleHandleW(nullptr), Widen(name).c_str(), MAKEINTRESOURCEW(2)) != nullptr;  // RT_BITMAP
-}
 }  // namespace
-
-bool TImageList::ReadProperty(const PropertyValue& v) {
-    if (v.Name() == "Width")
-        Width = v.Int();
-    else if (v.Name() == "Height")
-        Height = v.Int();
-    else if (v.Name() == "ResourceName")
-        ResourceName = v.String();
-    else
-        return false;
-    return true;
-}
-
-void TImageList::KeepDesign() {
-    designWidth_ = Width;
-    designHeight_ = Height;
-    designResourceName_ = ResourceName;
-}
-
-void TImageList::ScaleTo(const TScaling& scaling, SIZE room) {
-    int chosen = 100;
-    std::int64_t nearest = -1;
-    for (int percent : kSetScales) {
-        const bool fits = designWidth_ * percent / 100 <= room.cx && designHeight_ * percent / 100 <= room.cy;
-        if (percent != 100 && (!fits || !HasBitmap(SetResourceName(designResourceName_, percent))))
-            continue;
-        // How far the set's scale is from the display's, in hundredths of a dpi.
-        const std::int64_t distance = std::llabs(std::int64_t{percent} * scaling.designDpi - 100LL * scaling.dpi);
-        if (nearest < 0 || distance < nearest) {
-            nearest = distance;
-            chosen = percent;
-        }
-    }
-    if (chosen == percent_ && handle_)
-        return;
-    percent_ = chosen;
-    Width = designWidth_ * chosen / 100;
-    Height = designHeight_ * chosen / 100;
-    ResourceName = SetResourceName(designResourceName_, chosen);
-    handle_.Reset();
-}
-
-HIMAGELIST TImageList::Handle() {
-    if (!handle_) {
-        handle_.Reset(ImageList_Create(Width, Height, ILC_COLORDDB | ILC_MASK, 0, 4));
-        UniqueBitmap strip(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), Widen(ResourceName).c_str(),
-                                                           IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-        if (!handle_ || !strip)
-            throw Exception("Images introuvables : " + ResourceName);
-        ImageList_AddMasked(handle_.Get(), strip.Get(), kTransparentMask);
-    }
-    return handle_.Get();
-}
-
-int TImageList::Count() {
-    return ImageList_GetImageCount(Handle());
-}
 
 bool TToolButton::ReadProperty(const PropertyValue& v) {
     if (v.Name() == "ImageIndex")
@@ -129,17 +59,13 @@ void TToolBar::ScaleTo(const TScaling& scaling) {
         Images->ScaleTo(scaling, {ButtonWidth - kButtonPadding.cx, ButtonHeight - kButtonPadding.cy});
     TWinControl::ScaleTo(scaling);
     FitToButtons();
-    if (Handle() != nullptr) {
-        SetBounds(left_, top_, width_, height_);
+    if (Handle() != nullptr)
         ApplyButtons();
-    }
 }
 
 void TToolBar::FitToButtons() {
-    if (AutoSize) {
-        width_ = ButtonWidth * ButtonCount();
-        height_ = ButtonHeight;
-    }
+    if (AutoSize)
+        SetBounds(left_, top_, ButtonWidth * ButtonCount(), ButtonHeight);
 }
 
 void TToolBar::InsertControl(std::unique_ptr<TControl> control) {
@@ -197,9 +123,9 @@ void TToolBar::ApplyButtons() {
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         RECT r{};
         SendMessageW(toolbar, TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-        buttons_[i]->SetBoundsSilently(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        buttons_[i]->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
-    InvalidateRect(toolbar, nullptr, TRUE);
+    Invalidate();
 }
 
 TToolButton* TToolBar::ButtonAt(POINT point) const {
@@ -240,18 +166,24 @@ LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TToolBar::ChildCommand(int id) {
     TToolButton* button = ButtonWithCommand(static_cast<UINT_PTR>(id));
+    // A click may open a window that takes the pointer away (the picker, a message box), and the
+    // toolbar would paint the button lit beneath it while it is shown: that picture is what shows
+    // when the window goes, until the toolbar paints again. The light goes out before the handler
+    // runs and comes back afterwards only on a button the pointer is still on.
+    SendMessageW(Handle(), TB_SETHOTITEM, static_cast<WPARAM>(-1), 0);
     if (button != nullptr && button->OnClick)
         InvokeHandler([button] { button->OnClick(button); });
-    ForgetHotButtonLeftBehind();
+    LightButtonUnderPointer();
 }
 
-// A click may open a window that takes the pointer away (the picker, a message box). The toolbar
-// would still light the button as if the pointer were on it when it is shown again, until it
-// noticed the pointer gone: it is told at once, before it paints.
-void TToolBar::ForgetHotButtonLeftBehind() {
+void TToolBar::LightButtonUnderPointer() {
     POINT pointer{};
-    if (Handle() != nullptr && GetCursorPos(&pointer) && WindowFromPoint(pointer) != Handle())
-        SendMessageW(Handle(), TB_SETHOTITEM, static_cast<WPARAM>(-1), 0);
+    if (Handle() == nullptr || !GetCursorPos(&pointer) || WindowFromPoint(pointer) != Handle())
+        return;
+    ScreenToClient(Handle(), &pointer);
+    const LRESULT index = SendMessageW(Handle(), TB_HITTEST, 0, reinterpret_cast<LPARAM>(&pointer));
+    if (index >= 0)
+        SendMessageW(Handle(), TB_SETHOTITEM, static_cast<WPARAM>(index), 0);
 }
 
 LRESULT TToolBar::GiveHint(NMTTDISPINFOW* info) {

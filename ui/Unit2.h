@@ -24,8 +24,7 @@ public:
     void ImgArPlanMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     // A release over the lens picks: the main window gets the colour and the coordinates.
     void ImgZoomMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    // Keys move the pointer (once the picker has caught up with the input queued behind them); Enter
-    // and Escape close the picker.
+    // Keys move the pointer by their step from where it is; Enter and Escape close the picker.
     void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 
     // Copies the whole primary screen into the snapshot, once.
@@ -39,17 +38,6 @@ public:
 private:
     // The picker paints only its images, never a background beneath them.
     LRESULT WMEraseBkgnd();
-    // A newer pointer move is already queued: drawing the lens for this one would be overtaken at once.
-    bool NewerMoveWaiting() const;
-    // The user's pointer moves, clicks or key presses are queued behind the message being handled.
-    bool PointerOrKeyInputWaiting() const;
-    // Moves the pointer, from where it is now, by the key steps not yet carried out.
-    void MovePointerByPendingKeySteps();
-    void ForgetPendingKeySteps();
-
-    SIZE pendingKeySteps_{};  // the steps of keys handled but not yet carried out, added up
-    bool keyStepsTimerSet_ = false;
-    static constexpr UINT_PTR kKeyStepsTimer = 1;
 };
 
 extern TForm2* Form2;

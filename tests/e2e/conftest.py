@@ -149,8 +149,17 @@ def make_scene(request, paths, wine_template):
     module = request.module.__name__
     scenes = _open_scenes.setdefault(module, [])
 
-    def make(width=1280, height=800, extra_arguments=()):
-        scene = Scene(paths, wine_template, width, height, extra_arguments, work_parent=evidence_folder(), name=module)
+    def make(width=1280, height=800, extra_arguments=(), user_values=None):
+        scene = Scene(
+            paths,
+            wine_template,
+            width,
+            height,
+            extra_arguments,
+            work_parent=evidence_folder(),
+            name=module,
+            user_values=user_values,
+        )
         scenes.append(scene)
         return scene
 

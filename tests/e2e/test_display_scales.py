@@ -1,13 +1,33 @@
-"""Tintorel on a display set to 96, 120, 144 and 192 dpi (100, 125, 150 and 200 %), started once at
+r"""Tintorel on a display set to 96, 120, 144 and 192 dpi (100, 125, 150 and 200 %), started once at
 each. The main window follows the display: its size, every window in it, the toolbar's buttons and
 the set of images drawn for that scale, shown pixel for pixel; it stays centred, its readouts are
 whole, the widest ones included, and at 144 dpi every text is one and a half times its 96 dpi size.
 The picker does not follow it: at every scale it covers the screen pixel for pixel with a 64 x 64
 lens, and a pick is the exact pixel under the pointer.
 
-Wine shows one monitor at one scale and takes it from the registry when a program starts, so each
-scale is a new start of the program; the change of scale of a running window is checked in process
-(tests/ui/display_scale_test.cpp)."""
+Each scale is a session of its own: a new display and Wine server whose user registry holds the
+scale (HKCU\Control Panel\Desktop\LogPixels, as Wine's configuration tool sets it) before their
+first program starts, as Windows takes the scale a user chose when it signs the user in. A scale set
+in a running session would reach Wine 8's programs but not Wine 10's monitors:
+- Wine 8 gives every monitor the system DPI (dlls/win32u/sysparams.c:1686-1690, get_monitor_dpi
+  returns system_dpi), which each process reads from LogPixels as it starts.
+- Wine 10 gives a monitor the DPI of its display source (sysparams.c:1796-1803, monitor_get_dpi),
+  kept in the registry as "Dpi" (sysparams.c:651-653, 1397) by the process that described the
+  displays: the winex11 driver passes that process's own system DPI (dlls/winex11.drv/display.c:436,
+  NtUserGetSystemDpiForProcess). That is the session's first program (its display keys are volatile,
+  so each new server describes them anew: sysparams.c:2294), and again its desktop process,
+  explorer.exe, at every display change it is told of (dlls/winex11.drv/xrandr.c:1219 calls
+  display_mode_changed, sysparams.c:3826). explorer.exe starts with the session's first program
+  (a "wine reg add" among them) and keeps the DPI it started with, so a LogPixels written later
+  changes the system DPI of later programs but never their monitor's: the program, which lays itself
+  out for its monitor's DPI (GetDpiForMonitor, GetDpiForWindow), stays at 96 dpi. Writing the value
+  under HKLM\...\Hardware Profiles\Current\Software\Fonts too changes nothing there (measured:
+  its LogPixels is read only when the user's is missing, sysparams.c:5401-5414).
+So every scale checks first what a per-monitor aware program is told: the system DPI, the screen's
+LOGPIXELS and the monitor's effective DPI.
+
+Wine shows one monitor at one scale, so the change of scale of a running window is checked in
+process (tests/ui/display_scale_test.cpp)."""
 
 import dataclasses
 import os
@@ -30,37 +50,65 @@ SCALES = [(96, 100, 0, 0, 1), (120, 125, 640, 400, 3), (144, 150, 333, 222, 2), 
 MEASURED_DPI = 144
 
 
-def set_dpi(scene, dpi):
-    """The registry value Wine 8 takes the display's DPI from (as its configuration tool sets it),
-    for every program started from now on; checked as a program sees it."""
-    if not scene.session.registry_add(r"HKCU\Control Panel\Desktop", "LogPixels", dpi, "REG_DWORD"):
-        scene.fail(f"the registry value LogPixels: got it not set to {dpi}, want it set")
+def check_dpi(scene, dpi):
+    """What a program is told of the display's scale in this session: its system DPI, the screen's
+    LOGPIXELSX and LOGPIXELSY, and the primary monitor's effective DPI, each `dpi`."""
     lines = scene.display_info()
-    reported = tuple(lines.get("system-dpi", [[]])[0][:1] + lines.get("logpixels", [[]])[0][:2])
+    reported = tuple(
+        lines.get("system-dpi", [[]])[0][:1]
+        + lines.get("logpixels", [[]])[0][:2]
+        + lines.get("monitor-dpi", [[]])[0][:2]
+    )
     # Nothing below could mean anything at another scale.
-    scene.expect("the DPI Wine reports: system, then the screen's LOGPIXELSX and LOGPIXELSY", reported, (str(dpi),) * 3)
+    scene.expect(
+        "the DPI Wine reports: system, the screen's LOGPIXELSX and LOGPIXELSY, the monitor's effective x and y",
+        reported,
+        (str(dpi),) * 5,
+    )
+
+
+_scenes = {}  # dpi: the session at that scale, made by the first test that needs it
 
 
 @pytest.fixture(scope="module")
-def scene(pattern_scene):
-    scene = pattern_scene
-    block = scene.wine("colour_block", [str(BLOCK_LEFT), str(BLOCK_TOP), str(BLOCK_SIZE), str(BLOCK_SIZE), "FFFFFF"])
-    middle = (BLOCK_LEFT + BLOCK_SIZE // 2, BLOCK_TOP + BLOCK_SIZE // 2)
-    if poll(lambda: scene.driver.screen((*middle, 1, 1)).pixel(*middle), 30, want=WHITE) != WHITE:
-        scene.fail(f"the white square on the desktop: got none at {middle} in 30 s ({block.fate()}), want it shown")
-    # The desktop the program's snapshot holds.
-    scene.desktop = oracles.pattern_image(scene.width, scene.height)
-    scene.desktop[BLOCK_TOP : BLOCK_TOP + BLOCK_SIZE, BLOCK_LEFT : BLOCK_LEFT + BLOCK_SIZE] = WHITE
-    scene.at_96 = None
-    return scene
+def scene_at(make_scene):
+    """The session at a scale: its own display with the test pattern and a white square in its
+    top-right corner, the scale in the user's registry from the start."""
+    _scenes.clear()
+    _at_96.clear()
+
+    def at(dpi):
+        if dpi in _scenes:
+            return _scenes[dpi]
+        scene = make_scene(user_values={(r"Control Panel\Desktop", "LogPixels"): dpi})
+        _scenes[dpi] = scene
+        check_dpi(scene, dpi)
+        scene.start_pattern()
+        block = scene.wine(
+            "colour_block", [str(BLOCK_LEFT), str(BLOCK_TOP), str(BLOCK_SIZE), str(BLOCK_SIZE), "FFFFFF"]
+        )
+        middle = (BLOCK_LEFT + BLOCK_SIZE // 2, BLOCK_TOP + BLOCK_SIZE // 2)
+        if poll(lambda: scene.driver.screen((*middle, 1, 1)).pixel(*middle), 30, want=WHITE) != WHITE:
+            scene.fail(f"the white square on the desktop: got none at {middle} in 30 s ({block.fate()}), want it shown")
+        # The desktop the program's snapshot holds.
+        scene.desktop = oracles.pattern_image(scene.width, scene.height)
+        scene.desktop[BLOCK_TOP : BLOCK_TOP + BLOCK_SIZE, BLOCK_LEFT : BLOCK_LEFT + BLOCK_SIZE] = WHITE
+        return scene
+
+    yield at
+    _scenes.clear()
+
+
+_at_96 = {}  # what the program showed at 96 dpi: its windows and its texts' sizes
 
 
 @pytest.fixture(autouse=True)
-def program_ended(scene):
+def program_ended():
     """Each scale starts the program afresh: a scale that failed half-way leaves it running."""
     yield
-    if scene.tintorel is not None and scene.tintorel.running():
-        scene.stop_program(scene.tintorel, "Form1")
+    for scene in _scenes.values():
+        if scene.tintorel is not None and scene.tintorel.running():
+            scene.stop_program(scene.tintorel, "Form1")
 
 
 # --- What a text measures -------------------------------------------------------------------------
@@ -123,20 +171,22 @@ def scaled_from_96(window_96, window, ratio):
     return wrong
 
 
-def look_at_96(scene):
+def look_at_96(scene_at):
     """What the program showed at 96 dpi: its windows and its texts' sizes. The 96 dpi case keeps
-    them; run without it, a start at 96 dpi measures them now."""
-    if scene.at_96 is None:
-        set_dpi(scene, 96)
+    them; run without it, a start in the 96 dpi session measures them now."""
+    if not _at_96:
+        scene = scene_at(96)
         scene.start_tintorel()
         tree = scene.main_tree()
         layout = read_layout(scene.paths.root, 96)
         scene.driver.move(1, 1)
         screen, _ = scene.settled_screen((tree[0].left, tree[0].top, layout.width, layout.height))
-        sizes = text_sizes(screen, tree[0].left, tree[0].top, 96, text_areas(layout))
-        scene.at_96 = (windows_measured(tree), sizes)
+        _at_96["measured"] = (
+            windows_measured(tree),
+            text_sizes(screen, tree[0].left, tree[0].top, 96, text_areas(layout)),
+        )
         scene.stop_program(scene.tintorel, "Form1")
-    return scene.at_96
+    return _at_96["measured"]
 
 
 # --- One start of the program at one scale --------------------------------------------------------
@@ -213,11 +263,11 @@ def check_images(scene, check, layout, screen, left, top, percent, what):
         )
 
 
-def check_scaled_from_96(scene, check, tree, screen, left, top):
+def check_scaled_from_96(scene, scene_at, check, tree, screen, left, top):
     """Every window one and a half times its place and size as measured at 96 dpi, and each text one
     and a half times as tall and as wide. Glyphs are hinted at each size, so a text's length may be
     off by two pixels or 15 %; an unscaled font stays as it was."""
-    windows_96, sizes_96 = look_at_96(scene)
+    windows_96, sizes_96 = look_at_96(scene_at)
     windows = windows_measured(tree)
     check(
         f"the main window and the windows in it at {MEASURED_DPI} dpi, how many, as at 96 dpi",
@@ -301,13 +351,13 @@ def check_readouts_whole(scene, check, layout, screen, left, top, what):
 
 @pytest.mark.deadline(300)
 @pytest.mark.parametrize("dpi, percent, x, y, button", SCALES)
-def test_at_scale(scene, dpi, percent, x, y, button):
+def test_at_scale(scene_at, dpi, percent, x, y, button):
     what = f"at {dpi} dpi"
-    layout = read_layout(scene.paths.root, dpi)
     if dpi == MEASURED_DPI:
-        look_at_96(scene)
+        look_at_96(scene_at)
+    scene = scene_at(dpi)
+    layout = read_layout(scene.paths.root, dpi)
     with during(scene, what):
-        set_dpi(scene, dpi)
         scene.start_tintorel()
         with scene.checks() as check:
             tree = scene.main_tree()
@@ -322,10 +372,10 @@ def test_at_scale(scene, dpi, percent, x, y, button):
             if os.environ.get("TINTOREL_SAVE_SCREENSHOTS") == "1" and dpi in (144, 192):
                 screen.save(scene.paths.root / "docs" / f"main-window-{dpi}dpi.png", region)
             check_images(scene, check, layout, screen, left, top, percent, what)
-            if dpi == 96 and scene.at_96 is None:
-                scene.at_96 = (windows_measured(tree), text_sizes(screen, left, top, 96, text_areas(layout)))
+            if dpi == 96 and not _at_96:
+                _at_96["measured"] = (windows_measured(tree), text_sizes(screen, left, top, 96, text_areas(layout)))
             if dpi == MEASURED_DPI:
-                check_scaled_from_96(scene, check, tree, screen, left, top)
+                check_scaled_from_96(scene, scene_at, check, tree, screen, left, top)
 
             pick_twice(scene, check, layout, x, y, button, what)
             scene.driver.move(1, 1)

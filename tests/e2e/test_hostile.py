@@ -194,42 +194,63 @@ class Storm:
         self.menu_may_be_open = True
 
     def drag_by_handle(self, x, y, button):
-        """A click where a press starts the window's move loop. A left click ends it at once, the
-        window where it was. After another button the window follows the pointer until it is
-        dropped (left click) or put back (Escape); where a burst of moves leaves it is the move
-        loop's affair, so only this is checked: the loop ends, the window is whole on the screen
-        and the program still answers. The pointer goes once the loop has begun, as a person's
-        does: before, a drop would be a click on the desktop behind, which would come in front."""
-        self.click_main_window_at(x, y, button)
-        if button == 1:
-            place = poll(self.scene.main_place, 2, want=(self.main_left, self.main_top))
-            self.check(
-                f"the main window after a left click on a handle at ({x}, {y})", place, (self.main_left, self.main_top)
-            )
-            return
+        """A click where a press starts the window's move loop. With the left button the loop is
+        seen while the button is down, and its release ends it with the window where it was.
+
+        What the loop does once another button that began it comes up is the system's, and the two
+        Wines differ. Wine 8 ends it only on a left button's release, Return or Escape
+        (dlls/win32u/defwnd.c:783-791): the window follows the pointer until it is dropped. Wine 10
+        also ends it at the first message it hands on (a timer, a paint, that release) once the
+        left button is up (dlls/win32u/defwnd.c:782-797, its check that a window procedure ate the
+        WM_LBUTTONUP), so there the loop is over within a fraction of a second, and whether it
+        began cannot be seen from outside. So after another button the person presses Escape, which ends Wine 8's loop
+        with the window put back and, under Wine 10, reaches the main window, which ignores it:
+        either way the window is where it began, in the order the program takes its input, with
+        nothing to wait for. (A left press while Wine 8's loop still runs would reach the program,
+        whose own move loop inside the other one clears the thread's move flag as it ends while
+        the outer loop goes on: no state to check.) Then the person takes the window with the left
+        button on the same spot: a press held begins the loop on both, and the window follows the
+        pointer until it is dropped (release) or put back (Escape). Where a burst of moves leaves it
+        is the move loop's affair, so only this is checked: the loop ends, the window is whole on
+        the screen and the program still answers. The pointer goes once the loop has begun, as a
+        person's does: before, a drop would be a click on the desktop behind, which would come in
+        front."""
+        self.close_menus()
+        self.driver.move(self.main_left + x, self.main_top + y)
+        if button != 1:
+            self.driver.click(button)
+            self.driver.key("Escape")
+            self.alive()
+        self.driver.press(1)
+        self.alive()
         moving = poll(lambda: self.scene.inspector.move_loop("Form1"), 5, want="moving")
-        if not self.check(
-            f"the main window's thread after a click with button {button} on a handle at ({x}, {y})", moving, "moving"
-        ):
+        held = "the left button held" + ("" if button == 1 else f" after a click with button {button} and Escape")
+        if not self.check(f"the main window's thread with {held} on a handle at ({x}, {y})", moving, "moving"):
+            self.driver.release(1)
             return
         aimed = (self.main_left, self.main_top)
-        for _ in range(self.random.randrange(3)):
+        moves = 0 if button == 1 else self.random.randrange(3)
+        for _ in range(moves):
             px = self.random.randrange(self.scene.width - self.layout.width + 1) + x
             py = self.random.randrange(self.scene.height - self.layout.height + 1) + y
             self.driver.move(px, py)
             self.alive()
             aimed = (px - x, py - y)
-        if self.random.randrange(2) == 0:
-            self.driver.click(1)
-        else:
+        if button != 1 and self.random.randrange(2) == 1:
             self.driver.key("Escape")
             aimed = (self.main_left, self.main_top)
+        self.driver.release(1)
         self.alive()
         still = poll(lambda: self.scene.inspector.move_loop("Form1"), 5, want="still")
         self.check("the main window's thread after the drop", still, "still")
+        if moves == 0:
+            place = poll(self.scene.main_place, 2, want=(self.main_left, self.main_top))
+            self.check(f"the main window after a press and release on a handle at ({x}, {y})", place, aimed)
         placement = poll(self.main_window_placement, 2, want="whole on the screen")
         self.check(
-            f"the main window, dragged with button {button} and last aimed at {aimed}", placement, "whole on the screen"
+            f"the main window, dragged after button {button} and last aimed at {aimed}",
+            placement,
+            "whole on the screen",
         )
 
     def open_picker(self, x, y):

@@ -9,7 +9,30 @@ screen and the second a 1280 x 800 one over the same origin, which reaches beyon
 right and below; the X screen is as large as the larger one. Those strips, on the second monitor
 only, get a flat colour of their own (colour_block.exe): a capture of more than the primary screen
 would read it. Xvfb 21.1 with Xinerama aborts on its way out (a double free as it closes its screens)
-once clients have drawn on it; by then the scenario is over."""
+once clients have drawn on it; by then the scenario is over.
+
+Both Wines see two monitors there, the primary the 1024 x 768 screen at (0, 0), but they describe the
+second one differently:
+- Wine 8 takes each monitor's rectangle from Xinerama (dlls/winex11.drv/xinerama.c:288,
+  xinerama_get_monitors), keeps it (dlls/win32u/sysparams.c:1303-1368, add_monitor) and reports it
+  (sysparams.c:2778): the second is 1280 x 800 and the virtual screen 1280 x 800.
+- Wine 10 still gets the Xinerama rectangle (it only traces it: sysparams.c:1546) but gives a
+  monitor the rectangle of its display source's mode (sysparams.c:1816-1836, monitor_get_rect). With
+  RandR off the modes come from XF86VidMode, which knows the primary screen only: a non-primary
+  source's current mode is 0 x 0 (dlls/winex11.drv/xvidmode.c:184-191) and its one mode is the
+  primary's, which Wine 10 takes as the physical and then the current mode (sysparams.c:1679,
+  add_modes). The second monitor is 1024 x 768 at (0, 0), over the primary, and the virtual screen
+  1024 x 768: the strips beyond the primary are on no monitor at all.
+  Nor does Wine 10 draw a window where it describes no monitor: the strips' colour_block windows
+  stay unseen, the one taller than the virtual screen for want of a surface (dlls/win32u/window.c:
+  1901-1911, get_surface_rect crops it to the virtual screen, where nothing of it is left), and the
+  X screen there stays black.
+So the scene checks what both describe: two monitors, the primary exactly the 1024 x 768 screen, the
+other not primary and within the X screen, and the virtual screen the union of the two; the desktop
+it expects beyond the primary is the second monitor's colour where Wine describes that monitor and
+black elsewhere. What the program must do is the same for either: the strips are not on the primary
+monitor, so the picker neither covers them nor captures them (which Wine 8 can show: a capture of
+more than the primary would read their colour)."""
 
 import pytest
 
@@ -22,10 +45,14 @@ SECOND_ONLY = "C0FFEE"
 SECOND_ONLY_COLOUR = (192, 255, 238)
 
 
-def desktop_image():
-    """The whole X screen as the desktop shows it: the pattern on the primary screen, the second
-    monitor's own colour beyond it."""
-    image = oracles.solid_image(*SECOND, SECOND_ONLY_COLOUR)
+def desktop_image(monitors):
+    """The whole X screen as the desktop shows it: the pattern on the primary screen and, beyond it,
+    the second monitor's own colour where Wine describes a monitor; Wine draws no window where it
+    describes none, and there the X screen stays black."""
+    image = oracles.solid_image(*SECOND, (0, 0, 0))
+    for left, top, right, bottom, primary in monitors:
+        if not primary:
+            image[top:bottom, left:right] = SECOND_ONLY_COLOUR
     image[: PRIMARY[1], : PRIMARY[0]] = oracles.pattern_image(*PRIMARY)
     return image
 
@@ -35,29 +62,41 @@ def scene(make_scene):
     scene = make_scene(*PRIMARY, ["+xinerama", "-extension", "RANDR", "-screen", "1", "{}x{}x24".format(*SECOND)])
     shown = scene.display_info()
     width, height = PRIMARY
+    monitors = [tuple(int(v) for v in values[:5]) for values in shown.get("monitor", [])]
     with scene.checks() as check:
         # Nothing below could mean anything unless Wine sees the two monitors this scenario is about.
+        check("the monitors Wine reports, how many", len(monitors), 2)
+        check("the first monitor Wine reports: left top right bottom primary", monitors[:1], [(0, 0, width, height, 1)])
+        other = monitors[1:2]
         check(
-            "the monitors Wine reports: left top right bottom primary",
-            [tuple(int(v) for v in values[:5]) for values in shown.get("monitor", [])],
-            [(0, 0, width, height, 1), (0, 0, *SECOND, 0)],
+            "the other monitor, not primary, from (0, 0) to within the X screen "
+            f"{SECOND[0]} x {SECOND[1]}: left top primary, inside",
+            [(m[0], m[1], m[4], m[2] <= SECOND[0] and m[3] <= SECOND[1]) for m in other],
+            [(0, 0, 0, True)],
         )
+        union = [0, 0, max(m[2] for m in monitors), max(m[3] for m in monitors)] if monitors else []
         check(
-            "the primary screen's size and the virtual screen, as Wine reports them",
+            "the primary screen's size and the virtual screen, as Wine reports them, the union of the monitors",
             (shown.get("screen"), shown.get("virtual-screen")),
-            ([[str(width), str(height)]], [["0", "0", *map(str, SECOND)]]),
+            ([[str(width), str(height)]], [[str(v) for v in union]]),
         )
+    scene.monitors = monitors
     return scene
 
 
-def second_monitor_shows(scene):
+def strips_beyond_primary(screen):
+    """The two strips of the X screen beyond the primary monitor, right and below."""
     width, height = PRIMARY
-    screen = scene.driver.screen()
-    return (
-        screen.pixel(width, 0) == SECOND_ONLY_COLOUR
-        and screen.pixel(0, height) == SECOND_ONLY_COLOUR
-        and screen.pixel(SECOND[0] - 1, SECOND[1] - 1) == SECOND_ONLY_COLOUR
-    )
+    return screen[:, width:].copy(), screen[height:, :width].copy()
+
+
+def desktop_shown(scene):
+    """What differs between the screen and the desktop this scene expects beyond the primary, each
+    strip's pixels counted from its own top-left corner."""
+    got = strips_beyond_primary(scene.driver.screen().pixels)
+    want = strips_beyond_primary(desktop_image(scene.monitors))
+    names = (f"the strip right of x {PRIMARY[0]}", f"the strip below y {PRIMARY[1]}")
+    return [f"{name} {d}" for name, g, w in zip(names, got, want) for d in oracles.differences(g, w)]
 
 
 def test_the_picker_works_on_the_primary_monitor_only(scene):
@@ -65,8 +104,12 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
     scene.wine("colour_block", [str(width), "0", str(SECOND[0] - width), str(SECOND[1]), SECOND_ONLY])
     scene.wine("colour_block", ["0", str(height), str(width), str(SECOND[1] - height), SECOND_ONLY])
     scene.start_pattern(size=PRIMARY)
-    if not poll(lambda: second_monitor_shows(scene), 30):
-        scene.fail("the desktop: got the second monitor's own colour not shown in 30 s beside the pattern, want it")
+    differing = poll(lambda: desktop_shown(scene), 30, want=[])
+    if differing:
+        scene.fail(
+            "the X screen beyond the primary monitor: got it unlike the desktop in 30 s (the second monitor's "
+            f"colour where Wine describes it, black elsewhere), what differs: {differing[:5]}"
+        )
     scene.start_tintorel()
     layout = scene.layout
     with scene.checks() as check:
@@ -83,8 +126,8 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
         check("the picker's X window: place and size", scene.driver.geometry("Form2"), (0, 0, width, height))
 
         # The screen with the lens on (500, 300): the primary shows the snapshot, the pattern, with
-        # the lens; the second monitor's own strips still show their colour.
-        want = desktop_image()
+        # the lens; the strips beyond it still show what they showed.
+        want = desktop_image(scene.monitors)
         want[:height, :width] = oracles.picker_screen(oracles.pattern_image(width, height), 500, 300)
         scene.driver.move(500, 300)
         got = poll(lambda: oracles.differences(scene.driver.screen().pixels, want), 10, want=[], interval=0.05)
@@ -104,8 +147,12 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
                 )
 
         # A drag from the primary screen onto the second monitor's strip, released there: the lens
-        # went along, and the pixel under it is beyond the snapshot, which shows black there; a
-        # snapshot of more than the primary screen would give the strip's colour.
+        # went along, and the pick is the pixel under the pointer as the system places it. The
+        # system keeps its pointer within the virtual screen (Wine's server clamps it to the
+        # monitors' union: server/queue.c:536-537 in Wine 10), so under Wine 8 it is (1150, 400),
+        # beyond the snapshot, which shows black there (a snapshot of more than the primary screen
+        # would give the strip's colour); under Wine 10, which describes no monitor there, it stays
+        # on the primary's last column, (1023, 400), and the pick is the pattern there.
         scene.open_picker()
         scene.driver.move(900, 400)
         scene.driver.press(1)
@@ -114,7 +161,14 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
         if poll(scene.driver.pointer, 5, want=(1150, 400)) != (1150, 400):
             scene.fail(f"the pointer: got {scene.driver.pointer()}, want (1150, 400) after a move there")
         scene.driver.release(1)
-        what = "after a drag released at (1150, 400), on the second monitor only"
+        right = max(m[2] for m in scene.monitors)
+        bottom = max(m[3] for m in scene.monitors)
+        x, y = min(1150, right - 1), min(400, bottom - 1)
+        picked = oracles.pattern_colour(x, y) if x < width and y < height else (0, 0, 0)
+        what = (
+            "after a drag released at (1150, 400), beyond the primary monitor, on the second X screen only, "
+            f"({x}, {y}) within the virtual screen"
+        )
         if scene.close_picker(check, f"the picker {what}", key=None):
-            check(f"the readouts {what}", scene.readouts(), oracles.expected_readouts((0, 0, 0)))
+            check(f"the readouts {what}", scene.readouts(), oracles.expected_readouts(picked))
         check("Tintorel", scene.tintorel.fate(), "its process still running")

@@ -23,8 +23,9 @@ if(NOT zips STREQUAL "${PACKAGE}.zip")
 endif()
 set(zip "${WORK_DIR}/${PACKAGE}.zip")
 
-# Every entry lies in the one top folder; a folder's own entry, if the archiver writes one, is
-# not a file.
+# Every entry lies in the one top folder, in the order of their names (as the same commit must give
+# the same ZIP, whatever order the file system lists them in); a folder's own entry, if the archiver
+# writes one, is not a file.
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar tf "${zip}"
     RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
@@ -33,7 +34,6 @@ endif()
 string(REGEX REPLACE "\n$" "" listing "${listing}")
 string(REPLACE "\n" ";" entries "${listing}")
 list(REMOVE_ITEM entries "${PACKAGE}/")
-list(SORT entries)
 set(wanted "${PACKAGE}/LICENSE;${PACKAGE}/Tintorel.exe;${PACKAGE}/Tintorel.html")
 if(NOT entries STREQUAL wanted)
     fail("the ZIP holds '${entries}', wanted '${wanted}'")

@@ -55,7 +55,7 @@ void Describe(const TWinControl& container, std::vector<std::string>& lines) {
         }
         if (auto* label = dynamic_cast<TLabel*>(control)) {
             line << " lines";
-            for (const std::string& text : label->Lines())
+            for (const std::string& text : LabelLines(*label))
                 line << " '" << text << "'";
         }
         if (auto* panel = dynamic_cast<TPanel*>(control))
@@ -69,7 +69,7 @@ void Describe(const TWinControl& container, std::vector<std::string>& lines) {
             int width = 0, height = 0;
             ImageList_GetIconSize(images, &width, &height);
             line << " buttons " << LOWORD(size) << "x" << HIWORD(size) << " images " << ImageList_GetImageCount(images)
-                 << " of " << width << "x" << height << " (" << toolbar->Images->ScalePercent() << " %) at";
+                 << " of " << width << "x" << height << " at";
             for (int i = 0; i < toolbar->ButtonCount(); ++i) {
                 RECT item{};
                 SendMessageW(toolbar->Handle(), TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&item));
@@ -88,7 +88,7 @@ std::vector<std::string> Layout(TForm& form) {
     GetClientRect(form.Handle(), &client);
     std::vector<std::string> lines{"form " + std::to_string(window.right - window.left) + "x" +
                                    std::to_string(window.bottom - window.top) + " client " + Box(client) + " font " +
-                                   std::to_string(form.Font.Height()) + " dpi " + std::to_string(form.LayoutDpi())};
+                                   std::to_string(form.Font.Height())};
     Describe(form, lines);
     return lines;
 }
@@ -161,9 +161,11 @@ std::string PixelDifference(const std::vector<std::uint32_t>& got, const std::ve
     return text.str();
 }
 
+// Its layout is that of a window made for the scale of the monitor it is on.
 TEST(DisplayScale, TheMainWindowTakesTheScaleOfItsMonitor) {
-    EXPECT_EQ(Form1->LayoutDpi(), WindowDpi(Form1->Handle()));
-    EXPECT_EQ(Form1->LayoutDpi(), MonitorDpi(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY)));
+    const int dpi = MonitorDpi(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
+    EXPECT_EQ(WindowDpi(Form1->Handle()), dpi);
+    EXPECT_EQ(LayoutDifference(Layout(*Form1), Layout(*MadeAt<TForm1>(dpi))), "") << "at " << dpi << " dpi";
 }
 
 // Made at 96 dpi, then told the scale changed to 120, 144, 192 and back to 96: each time the same
@@ -233,7 +235,6 @@ TEST(DisplayScale, TheToolbarTakesTheNearestImageSetItsButtonsHold) {
         TForm1 form;
         ReadFormDescription(form, description, "Unit1.dfm", form.Bindings());
         form.ScaleForDpi(c.dpi);
-        EXPECT_EQ(form.ImgList->ScalePercent(), c.percent);
         EXPECT_EQ(form.ImgList->Width, 24 * c.percent / 100);
         EXPECT_EQ(form.ImgList->Height, 16 * c.percent / 100);
         int width = 0, height = 0;

@@ -51,9 +51,10 @@ protected:
     HMODULE module_ = nullptr;
 };
 
-// The shell and COM are loaded at the first shell call, not with the program: the executable's
-// import table names neither library (and names the window manager's, which every run uses).
-TEST_F(Executable, ImportsNeitherTheShellNorComAtStartUp) {
+// The executable needs no library beyond the system's own, and runs on every system its manifest
+// names: it imports none of the calls that give a monitor's own scale, which the oldest of them
+// lack (the program looks them up when it runs).
+TEST_F(Executable, ImportsOnlyTheSystemsLibrariesAndNoCallTheOldestSystemsLack) {
     // Mapped as an image: the import table lies at its virtual addresses. The handle's low bits
     // say how it was mapped.
     const auto* base = reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(module_) & ~ULONG_PTR{3});
@@ -63,20 +64,31 @@ TEST_F(Executable, ImportsNeitherTheShellNorComAtStartUp) {
     ASSERT_EQ(nt->Signature, static_cast<DWORD>(IMAGE_NT_SIGNATURE));
     const IMAGE_DATA_DIRECTORY& table = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     ASSERT_NE(table.VirtualAddress, 0u);
-    std::vector<std::string> imported;
+    const std::vector<std::string> system{"comctl32.dll", "gdi32.dll",   "kernel32.dll", "msvcrt.dll",
+                                          "ole32.dll",    "shell32.dll", "user32.dll"};
+    const std::vector<std::string> newer{"GetDpiForWindow", "GetDpiForMonitor", "GetDpiForSystem",
+                                         "SetThreadDpiAwarenessContext"};
+    std::vector<std::string> foreign, tooNew;
     for (const auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + table.VirtualAddress);
          entry->Name != 0; ++entry) {
-        std::string name = reinterpret_cast<const char*>(base + entry->Name);
-        for (char& c : name)
+        std::string library = reinterpret_cast<const char*>(base + entry->Name);
+        for (char& c : library)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        imported.push_back(name);
+        if (std::find(system.begin(), system.end(), library) == system.end())
+            foreign.push_back(library);
+        const DWORD names = entry->OriginalFirstThunk != 0 ? entry->OriginalFirstThunk : entry->FirstThunk;
+        for (const auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA64*>(base + names);
+             thunk->u1.AddressOfData != 0; ++thunk) {
+            if (IMAGE_SNAP_BY_ORDINAL64(thunk->u1.Ordinal))
+                continue;
+            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + thunk->u1.AddressOfData);
+            const std::string function = reinterpret_cast<const char*>(byName->Name);
+            if (std::find(newer.begin(), newer.end(), function) != newer.end())
+                tooNew.push_back(library + "!" + function);
+        }
     }
-    std::string all;
-    for (const std::string& name : imported)
-        all += name + " ";
-    EXPECT_NE(std::find(imported.begin(), imported.end(), "user32.dll"), imported.end()) << all;
-    for (const char* late : {"shell32.dll", "ole32.dll"})
-        EXPECT_EQ(std::find(imported.begin(), imported.end(), late), imported.end()) << late << " in: " << all;
+    EXPECT_EQ(foreign, std::vector<std::string>{}) << "libraries that are not the system's";
+    EXPECT_EQ(tooNew, std::vector<std::string>{}) << "calls the oldest systems lack";
 }
 
 TEST_F(Executable, ManifestAsksForPerMonitorDpiCommonControls6AndAsInvoker) {
@@ -162,6 +174,21 @@ TEST_F(Executable, MainIconHoldsSixSizesAt32Bits) {
     }
     std::sort(sizes.rbegin(), sizes.rend());
     EXPECT_EQ(sizes, (std::vector<int>{256, 128, 64, 48, 32, 16}));
+    // Each image reads as an icon of its size: the PNG at 256 pixels and the bitmaps with their masks.
+    for (const int size : sizes) {
+        SCOPED_TRACE(size);
+        HICON icon = static_cast<HICON>(LoadImageW(module_, L"MAINICON", IMAGE_ICON, size, size, 0));
+        ASSERT_NE(icon, nullptr) << "LoadImageW failed, error " << GetLastError();
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAP colour{};
+        GetObjectW(info.hbmColor, sizeof colour, &colour);
+        EXPECT_EQ(colour.bmWidth, size);
+        EXPECT_EQ(colour.bmHeight, size);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+    }
 }
 
 // The toolbar's nine images at each scale: one strip of tiles, 24-bit, opaque, with no pixel in the image

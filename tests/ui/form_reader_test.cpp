@@ -8,6 +8,7 @@
 #include "Unit2.h"
 #include "controls.h"
 #include "toolbar.h"
+#include "ui_support.h"
 
 namespace {
 
@@ -124,11 +125,11 @@ TEST(FormLayout, AScaledFormKeepsTheLayoutOfItsDesign) {
     EXPECT_EQ(scaled.Lb->Width(), 71);
     EXPECT_EQ(scaled.Lb->Font.Height(), -18);
     const std::vector<std::string> lines{"Rouge =", "Vert     =", "Bleu     ="};
-    EXPECT_EQ(designed.Lb->Lines(), lines);
-    EXPECT_EQ(scaled.Lb->Lines(), lines);
+    EXPECT_EQ(LabelLines(*designed.Lb), lines);
+    EXPECT_EQ(LabelLines(*scaled.Lb), lines);
     // A new caption is wrapped to the box as it is now.
     scaled.Lb->SetCaption("Hexa = Html  =");
-    EXPECT_EQ(scaled.Lb->Lines(), (std::vector<std::string>{"Hexa =", "Html  ="}));
+    EXPECT_EQ(LabelLines(*scaled.Lb), (std::vector<std::string>{"Hexa =", "Html  ="}));
 
     // A label sized to its text holds all of it, whatever the font's widths at the new size.
     SIZE extent{};

@@ -16,7 +16,6 @@
 #include "shift_state.h"
 #include "text.h"
 #include "ui_support.h"
-#include "win_handle.h"
 
 namespace {
 
@@ -81,19 +80,16 @@ TEST(Framework, TheUserInterfaceThreadIsInASingleThreadedApartmentLeftWithItsOwn
         CoUninitialize();
     EXPECT_EQ(multithreaded, RPC_E_CHANGED_MODE);
 
-    bool joined = false;
     HRESULT whileJoined = S_OK, afterwards = E_FAIL;
     std::thread([&] {
         {
             ComApartment apartment;
-            joined = apartment.Joined();
             whileJoined = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         }
         afterwards = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         if (SUCCEEDED(afterwards))
             CoUninitialize();
     }).join();
-    EXPECT_TRUE(joined);
     EXPECT_EQ(whileJoined, RPC_E_CHANGED_MODE);
     EXPECT_EQ(afterwards, S_OK);
 }
@@ -115,20 +111,28 @@ TEST(Framework, EscapedExceptionsGoToTheApplicationOrWithoutOneToAnErrorBox) {
 }
 
 // A press gives its handler the shift state its message carries, on a graphic control as on a
-// toolbar button that takes presses; the keyboard, which holds nothing down here, is not asked.
+// toolbar button that takes presses, whatever the keyboard holds (Alt, for which no mouse message
+// has a flag, included).
 TEST(Framework, PressHandlersGetTheShiftStateTheirMessageCarries) {
     const struct {
         UINT message;
         WPARAM flags;
+        std::vector<int> held;  // in the thread's keyboard state
         TMouseButton button;
         TShiftState shift;
     } cases[] = {
-        {WM_LBUTTONDOWN, MK_LBUTTON, mbLeft, ssLeft},
-        {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, mbLeft, ssLeft | ssShift},
-        {WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, mbRight, ssRight | ssCtrl},
-        {WM_MBUTTONDOWN, MK_MBUTTON | MK_LBUTTON | MK_SHIFT | MK_CONTROL, mbMiddle,
+        {WM_LBUTTONDOWN, MK_LBUTTON, {}, mbLeft, ssLeft},
+        {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, {VK_SHIFT}, mbLeft, ssLeft | ssShift},
+        {WM_LBUTTONDOWN, MK_LBUTTON, {VK_MENU, VK_SHIFT, VK_CONTROL}, mbLeft, ssLeft},
+        {WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, {}, mbRight, ssRight | ssCtrl},
+        {WM_MBUTTONDOWN,
+         MK_MBUTTON | MK_LBUTTON | MK_SHIFT | MK_CONTROL,
+         {VK_MENU},
+         mbMiddle,
          ssMiddle | ssLeft | ssShift | ssCtrl},
     };
+    BYTE keyboard[256] = {};
+    ASSERT_TRUE(GetKeyboardState(keyboard));
     TToolButton* dragButton = Form1->ToolBar1->Button(6);  // the button that takes presses
     ASSERT_NE(dragButton, nullptr);
     ASSERT_TRUE(static_cast<bool>(dragButton->OnMouseDown));
@@ -146,6 +150,10 @@ TEST(Framework, PressHandlersGetTheShiftStateTheirMessageCarries) {
         const LPARAM onIt = MAKELPARAM(target.control->Left() + 5, target.control->Top() + 5);
         for (const auto& c : cases) {
             want.emplace_back(c.button, c.shift);
+            BYTE held[256] = {};
+            for (int key : c.held)
+                held[key] = 0x80;
+            SetKeyboardState(held);
             SendMessageW(target.window, c.message, c.flags, onIt);
             if (c.message == WM_LBUTTONDOWN)
                 SendMessageW(target.window, WM_LBUTTONUP, 0, onIt);  // lets go of the capture
@@ -153,73 +161,21 @@ TEST(Framework, PressHandlersGetTheShiftStateTheirMessageCarries) {
         target.control->OnMouseDown = saved;
         EXPECT_EQ(got, want);
     }
+    SetKeyboardState(keyboard);
 }
 
-// Alt, which no mouse message carries a flag for, is kept from the key messages the application
-// takes from its queue, each Alt key apart; where keys may have passed unseen (activation, the
-// system's own loops) it is read from the keyboard again. The key messages here are posted, so the
-// keyboard itself never holds Alt: only the kept state can give a press Alt.
-TEST(Framework, AltIsKeptFromTheKeyMessagesTheApplicationTakes) {
-    constexpr LPARAM kRight = LPARAM{1} << 24;  // the right Alt key is an extended key
-    HWND panel = Form1->Panel1->Handle();
-    const struct {
-        const char* step;
-        UINT message;
-        WPARAM key;
-        LPARAM flags;
-        bool altWanted;
-    } steps[] = {
-        {"left Alt down", WM_SYSKEYDOWN, VK_MENU, 0, true},
-        {"right Alt down", WM_SYSKEYDOWN, VK_MENU, kRight, true},
-        {"left Alt up, the right one held", WM_KEYUP, VK_MENU, 0, true},
-        {"another key down", WM_SYSKEYDOWN, 'A', 0, true},
-        {"right Alt up", WM_SYSKEYUP, VK_MENU, kRight, false},
-        {"another key down, no Alt", WM_KEYDOWN, 'A', 0, false},
-        {"left Alt down again", WM_KEYDOWN, VK_MENU, 0, true},
-        {"a menu's loop ended: the keyboard read again", WM_EXITMENULOOP, 0, 0, false},
-        {"left Alt down once more", WM_SYSKEYDOWN, VK_MENU, 0, true},
-        {"a move of the window ended: the keyboard read again", WM_EXITSIZEMOVE, 0, 0, false},
-    };
-    std::vector<TShiftState> got;
-    const TMouseEvent saved = Form1->Label5->OnMouseDown;
-    Form1->Label5->OnMouseDown = [&](TObject*, TMouseButton, TShiftState shift, int, int) { got.push_back(shift); };
-    const LPARAM onLabel = MAKELPARAM(Form1->Label5->Left() + 5, Form1->Label5->Top() + 5);
-    AltMayHaveChanged();
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.step);
-        if (step.message == WM_EXITMENULOOP || step.message == WM_EXITSIZEMOVE) {
-            SendMessageW(panel, step.message, 0, 0);
-        } else {
-            // A thread message: no window procedure acts on it, only the application's loop sees it.
-            ASSERT_TRUE(PostMessageW(nullptr, step.message, step.key, step.flags));
-            MSG next;
-            while (PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE))
-                Application->HandleMessage();
-        }
-        got.clear();
-        SendMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, onLabel);
-        SendMessageW(panel, WM_LBUTTONUP, 0, onLabel);
-        ASSERT_EQ(got.size(), 1u);
-        EXPECT_EQ((got[0] & ssAlt) != 0, step.altWanted) << "shift state " << got[0];
-        EXPECT_EQ(got[0] & ~ssAlt, TShiftState{ssLeft}) << "shift state " << got[0];
-    }
-    Form1->Label5->OnMouseDown = saved;
-    AltMayHaveChanged();
-}
-
-// The pointer's shape over a window of ours is that of the control under the point its mouse
-// message carries, wherever the real pointer may be by then (here: away from the window).
-TEST(Framework, ThePointersShapeIsChosenAtTheMouseMessagesPoint) {
+// The pointer's shape over a window of ours is that of the control under the pointer, or of the
+// control that has the mouse captured.
+TEST(Framework, ThePointersShapeIsThatOfTheControlUnderThePointer) {
     HWND panel = Form1->Panel1->Handle();
     TLabel* label = Form1->Label5;
     const TCursor saved = label->Cursor;
     label->Cursor = crCross;
     const HCURSOR arrow = CursorHandle(crDefault), cross = CursorHandle(crCross);
     ASSERT_NE(arrow, cross);
-    PutPointerAt(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     const struct {
         const char* where;
-        POINT point;
+        POINT point;  // in the panel
         UINT message;
         HCURSOR wanted;
     } cases[] = {
@@ -230,10 +186,12 @@ TEST(Framework, ThePointersShapeIsChosenAtTheMouseMessagesPoint) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
+        POINT screen = c.point;
+        ClientToScreen(panel, &screen);
+        PutPointerAt(screen.x, screen.y);
         SetCursor(c.wanted == arrow ? cross : arrow);  // the other shape, so that a change shows
         ASSERT_TRUE(
             SendMessageW(panel, WM_SETCURSOR, reinterpret_cast<WPARAM>(panel), MAKELPARAM(HTCLIENT, c.message)));
-        SendMessageW(panel, c.message, 0, MAKELPARAM(c.point.x, c.point.y));
         EXPECT_EQ(GetCursor(), c.wanted) << "arrow " << arrow << ", cross " << cross;
     }
     label->Cursor = saved;
@@ -365,45 +323,89 @@ TEST(Framework, AFormsOwnEraseHandlerPaintsItsBackgroundWithOrWithoutABuffer) {
     }
 }
 
-int erasesSentToThePicker = 0;
+int picksPainted = 0;
 
-LRESULT CALLBACK CountErasesSent(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && sent->message == WM_ERASEBKGND && sent->hwnd == Form2->Handle())
-        ++erasesSentToThePicker;
+LRESULT CALLBACK CountPickerPaints(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* taken = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && taken->message == WM_PAINT && taken->hwnd == Form2->Handle())
+        ++picksPainted;
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// A pointer move repaints where the lens was and is; the picker's background is asked of its own
-// erase handler directly, not through a message sent by the system.
-TEST(Framework, MovingTheLensSendsNoEraseMessageThroughTheSystem) {
+// Each pointer move paints the lens where it moves, on that move, not at a WM_PAINT that comes
+// once no input waits: after the queued moves the screen shows the lens where the newest put it and
+// the snapshot where the lens was, and nothing is left for WM_PAINT.
+TEST(Framework, EachLensMoveIsPaintedOnTheMoveItFollows) {
+    constexpr int kMoves = 8;
+    const POINT first{100, 200}, last{100 + 97 * (kMoves - 1), 200 + 31 * (kMoves - 1)};
     HHOOK hook = nullptr;
-    int sentDuringMoves = -1, sentAsACheck = -1;
+    int paintsOnceIdle = -1;
+    bool leftForPaint = true;
+    // Screen pixels: where the lens was, the lens's middle, and a lens pixel 20 to the right of it,
+    // which shows the snapshot 3 to the right of the pointer (52 * 9 / 64 = 7, the block 3 right of
+    // the middle one).
+    const POINT probes[] = {first, last, {last.x + 20, last.y}};
+    const std::vector<TColorSample> want{PatternColor(first.x, first.y), PatternColor(last.x, last.y),
+                                         PatternColor(last.x + 3, last.y)};
+    std::vector<TColorSample> shown;
     PostProbe([&] {
-        erasesSentToThePicker = 0;
-        // The picker draws only the newest of queued moves, and the system's own moves are input,
-        // which the posted ones below would see as newer: the pointer is put where the posted moves
-        // end and the moves already queued from where it was are dropped.
-        PutPointerAt(100 + 97 * 7, 200 + 31 * 7);
-        hook = SetWindowsHookExW(WH_CALLWNDPROC, &CountErasesSent, nullptr, GetCurrentThreadId());
+        // The pointer is put where the posted moves end, so the system's own moves bring the lens
+        // nowhere else.
+        PutPointerAt(last.x, last.y);
+        UpdateWindow(Form2->Handle());
+        picksPainted = 0;
+        hook = SetWindowsHookExW(WH_GETMESSAGE, &CountPickerPaints, nullptr, GetCurrentThreadId());
     });
-    for (int i = 0; i < 8; ++i)
-        PostMessageW(Form2->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(100 + 97 * i, 200 + 31 * i));
+    for (int i = 0; i < kMoves; ++i)
+        PostMessageW(Form2->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(first.x + 97 * i, first.y + 31 * i));
     PostProbe([&] {
-        sentDuringMoves = erasesSentToThePicker;
-        // The hook does see an erase message the system delivers.
-        WindowDc dc(Form2->Handle());
-        SendMessageW(Form2->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.Get()), 0);
-        sentAsACheck = erasesSentToThePicker - sentDuringMoves;
-        UnhookWindowsHookEx(hook);
+        leftForPaint = GetUpdateRect(Form2->Handle(), nullptr, FALSE) != FALSE;
+        ProbeWhenIdle(50, [&] {
+            paintsOnceIdle = picksPainted;
+            UnhookWindowsHookEx(hook);
+            // The screen shows the window once the display has caught up with it.
+            for (int tries = 0; tries < 100; ++tries) {
+                if (tries > 0)
+                    Sleep(20);
+                WindowDc screen;
+                shown.clear();
+                for (const POINT& p : probes) {
+                    const COLORREF pixel = GetPixel(screen.Get(), p.x, p.y);
+                    shown.push_back({GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)});
+                }
+                if (shown == want)
+                    break;
+            }
+            PostMessageW(Form2->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        });
     });
-    PostMessageW(Form2->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(Form2->ShowModal(), mrCancel);
     ASSERT_NE(hook, nullptr);
-    EXPECT_EQ(sentAsACheck, 1);
-    EXPECT_EQ(sentDuringMoves, 0);
-    EXPECT_EQ(Form2->ImgZoom->Left(), 100 + 97 * 7 - 32);
-    EXPECT_EQ(Form2->ImgZoom->Top(), 200 + 31 * 7 - 32);
+    EXPECT_FALSE(leftForPaint) << "the moves left an area of the picker for WM_PAINT";
+    EXPECT_EQ(paintsOnceIdle, 0) << "WM_PAINTs for " << kMoves << " moves already painted";
+    EXPECT_EQ(shown, want);
+    EXPECT_EQ(Form2->ImgZoom->Left(), last.x - 32);
+    EXPECT_EQ(Form2->ImgZoom->Top(), last.y - 32);
+}
+
+// A click's handler may open a window that takes the pointer away (the picker): while it runs no
+// button is lit, so none is painted lit beneath that window, to be seen when it goes; with the
+// pointer gone when it returns, none is lit afterwards either.
+TEST(Framework, NoToolbarButtonIsLitWhileAClickIsHandled) {
+    TToolBar* toolbar = Form1->ToolBar1;
+    constexpr int kIndex = 1;  // "Copie RVB": its handler stands aside for this test
+    TToolButton* button = toolbar->Button(kIndex);
+    const TNotifyEvent handler = button->OnClick;
+    LRESULT litDuringClick = -2;
+    button->OnClick = [&](TObject*) { litDuringClick = SendMessageW(toolbar->Handle(), TB_GETHOTITEM, 0, 0); };
+    PutPointerAt(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    SendMessageW(toolbar->Handle(), TB_SETHOTITEM, kIndex, 0);
+    ASSERT_EQ(SendMessageW(toolbar->Handle(), TB_GETHOTITEM, 0, 0), kIndex);
+    SendMessageW(GetParent(toolbar->Handle()), WM_COMMAND, MAKEWPARAM(button->CommandId(), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(toolbar->Handle()));
+    button->OnClick = handler;
+    EXPECT_EQ(litDuringClick, -1);
+    EXPECT_EQ(SendMessageW(toolbar->Handle(), TB_GETHOTITEM, 0, 0), -1);
 }
 
 }  // namespace

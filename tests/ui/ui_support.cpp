@@ -139,6 +139,15 @@ void CALLBACK MessageBoxWatcher::Tick(HWND, UINT, UINT_PTR, DWORD) {
         EnumThreadWindows(GetCurrentThreadId(), CloseBox, 0);
 }
 
+std::vector<std::string> LabelLines(TLabel& label) {
+    WindowDc screen;
+    SelectObjectGuard font(screen.Get(), label.Font.Handle());
+    std::vector<std::string> lines;
+    for (const std::wstring& line : label.WrappedLines(screen.Get()))
+        lines.push_back(Narrow(line));
+    return lines;
+}
+
 void Pump() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "application.h"
+#include "controls.h"
 #include "notations.h"
 #include "pattern_rule.h"
 
@@ -87,6 +88,8 @@ std::wstring WindowsPathFromEnvironment(const char* variable);
 
 // Dispatches what is queued now.
 void Pump();
+// The lines a label draws its caption in, in its font.
+std::vector<std::string> LabelLines(TLabel& label);
 std::string ClipboardText();
 
 // Another process that holds the clipboard open for a moment, as a clipboard viewer does when it

@@ -6,6 +6,7 @@ import select
 import signal
 import subprocess
 import time
+from pathlib import Path
 
 import psutil
 
@@ -15,6 +16,13 @@ FIRST_NUMBER = 10
 LAST_NUMBER = 200
 # Our Xvfb command lines carry these, which a display that a person or another tool started does not.
 OUR_ARGUMENTS = ("-displayfd", "-nolisten")
+
+
+# What Xvfb says when another X server already listens on the number's socket. The lock file does
+# not show every such server: one started in another mount namespace (a Debian 13 system run with
+# scripts/debian13 has a /tmp of its own) shares this machine's abstract sockets but not its locks.
+ALREADY_LISTENING = b"server already running"
+IN_USE = "in use"
 
 
 class DisplayError(RuntimeError):
@@ -53,6 +61,8 @@ class Display:
             if outcome is None:
                 self.name = f":{number}"
                 return self
+            if outcome == IN_USE:
+                continue
             failures.append(outcome)
             if len(failures) >= 5:
                 break
@@ -62,9 +72,11 @@ class Display:
         )
 
     def _try(self, number, seconds):
-        """None once Xvfb serves display `number`, else why not."""
+        """None once Xvfb serves display `number`, IN_USE if another X server listens there (said in
+        the log), else why not."""
         reading, writing = os.pipe()
         errors = open(self.log, "ab") if self.log else subprocess.DEVNULL
+        logged = errors.tell() if self.log else 0
         try:
             self.process = subprocess.Popen(
                 ["Xvfb", f":{number}", "-displayfd", str(writing), "-screen", "0", f"{self.width}x{self.height}x24"]
@@ -88,6 +100,8 @@ class Display:
             return None
         status = self.process.poll()
         self.stop()
+        if self.log and ALREADY_LISTENING in Path(self.log).read_bytes()[logged:]:
+            return IN_USE
         return f":{number} " + (f"ended with status {status}" if status is not None else f"not ready in {seconds} s")
 
     @staticmethod

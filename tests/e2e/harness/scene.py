@@ -70,6 +70,7 @@ class Scene:
         request_trace=None,
         work_parent=None,
         name="scene",
+        user_values=None,
     ):
         self.paths = paths
         self.context = ""
@@ -79,7 +80,7 @@ class Scene:
         self.display = self.session = self.driver = self.watch = self.inspector = self.explainer = None
         try:
             self.display = Display(width, height, extra_arguments, log=self.work / "xvfb.log").start()
-            self.session = WineSession(template, self.display, self.work, request_trace, WINE_DEBUG)
+            self.session = WineSession(template, self.display, self.work, request_trace, WINE_DEBUG, user_values)
             self.driver = XDriver(self.display.name)
             self.watch = WindowWatch(self.driver)
             self.inspector = Inspector(self.session, paths.exe("inspect"))
@@ -330,7 +331,15 @@ class Scene:
         return "shown" if self.driver.shown(title) else "hidden"
 
     def picker_state(self):
-        return self.window_state("Form2")
+        """ "hidden" once the picker's window is unmapped and Wine no longer confines the pointer to
+        it. Under Wine 10 a button press that reaches X before the confinement has gone is sent to
+        Wine's confining window, and once Wine has let go of it, dropped (dlls/winex11.drv/mouse.c:
+        542-547, send_mouse_input, takes an event for no window only while it still confines the
+        pointer): a click that soon after the picker is lost. Wine 8's driver has the same rule
+        (mouse.c:651-657 there), though no click was seen lost to it here."""
+        if self.window_state("Form2") == "shown":
+            return "shown"
+        return "shown" if self.driver.pointer_confined() else "hidden"
 
     def open_picker(self, layout=None):
         """Clicks "Chercher" and waits for the picker; fails, saying what was shown, if it does not open."""

@@ -126,6 +126,29 @@ def remove_prefix(prefix, template=False):
     shutil.rmtree(prefix, ignore_errors=True)
 
 
+def set_user_dwords(registry, values):
+    """Sets DWORD values in a user registry file of a prefix whose server is not running: {(key
+    relative to HKCU, name): number}. The file is Wine's text form, a line "[Key\\\\Path] time"
+    opens each key's values, one '"Name"=dword:hex' line each; a value already there is
+    replaced, a key not there is added at the end."""
+    lines = Path(registry).read_text().split("\n")
+    for (key, name), number in values.items():
+        header = "[" + key.replace("\\", "\\\\") + "]"
+        line = f'"{name}"=dword:{number:08x}'
+        start = next((i for i, text in enumerate(lines) if text == header or text.startswith(header + " ")), None)
+        if start is None:
+            lines += ["", f"{header} 0", line]
+            continue
+        end = next((i for i in range(start + 1, len(lines)) if lines[i].startswith("[")), len(lines))
+        same = [i for i in range(start + 1, end) if lines[i].startswith(f'"{name}"=')]
+        if same:
+            lines[same[0]] = line
+        else:
+            at = start + 1 + (lines[start + 1].startswith("#time=") if start + 1 < end else 0)
+            lines.insert(at, line)
+    Path(registry).write_text("\n".join(lines))
+
+
 def describe_tree(path):
     """Every file and directory of a tree with its inode, size and time of last write."""
     entries = []
@@ -172,11 +195,15 @@ class WineSession:
     programs it runs. The copy links to the template's files, which Wine only reads; the registry
     files, which Wine writes anew, are its own.
 
+    `user_values`: {(key under HKCU, value name): DWORD} written into the copy's user registry
+    before its server starts, so that they are in place before the session's first program, as a
+    user's settings are when Windows signs the user in (see set_user_dwords).
+
     With `request_trace`, a file: the server writes every request its clients make to that file
     (wineserver -d1), one line each, "thread: request(...)"; for counting requests, not for tests.
     """
 
-    def __init__(self, template, display, work, request_trace=None, debug=None):
+    def __init__(self, template, display, work, request_trace=None, debug=None, user_values=None):
         self.display = display
         self.work = Path(work)
         self.programs = []
@@ -194,6 +221,8 @@ class WineSession:
                 target = self.prefix / registry.name
                 target.unlink()
                 shutil.copy2(registry, target)
+            if user_values:
+                set_user_dwords(self.prefix / "user.reg", user_values)
             if request_trace is None:
                 subprocess.run(["wineserver", "-p"], env=self.environment, timeout=30)
             else:

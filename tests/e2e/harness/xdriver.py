@@ -186,6 +186,20 @@ class XDriver:
     def shown(self, title):
         return bool(self.windows(title))
 
+    def pointer_confined(self):
+        """Whether a viewable input-only top-level window is mapped: Wine's window for confining
+        the pointer, which it maps while a full-screen window of its own has the foreground and
+        grabs the pointer on, and unmaps with the grab (Wine 10: dlls/winex11.drv/mouse.c:445-458).
+        Nothing else here makes such a window."""
+        for window in self._top_level():
+            try:
+                attributes = window.get_attributes()
+                if attributes.map_state == X.IsViewable and attributes.win_class == X.InputOnly:
+                    return True
+            except xerror.XError:
+                continue
+        return False
+
     def geometry(self, title):
         windows = self.windows(title)
         return windows[-1][1:] if windows else None

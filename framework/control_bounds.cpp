@@ -1,0 +1,75 @@
+// Where a control lies, and how it is repainted when it moves or changes.
+#include "control.h"
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    const RECT before = BoundsRect();
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    BoundsChanged(before);
+}
+
+void TControl::BoundsChanged(const RECT& before) {
+    // Where it was and where it is are repainted: as one rectangle when they overlap, else each on
+    // its own, rather than all that lies between them.
+    const RECT after = BoundsRect();
+    if (EqualRect(&before, &after))
+        return;
+    RECT both;
+    if (IntersectRect(&both, &before, &after)) {
+        UnionRect(&both, &before, &after);
+        RepaintArea(both);
+    } else {
+        RepaintArea(before);
+        RepaintArea(after);
+    }
+}
+
+void TWinControl::BoundsChanged(const RECT&) {
+    if (handle_ != nullptr)
+        SetWindowPos(handle_, nullptr, left_, top_, width_, height_, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWinControl::AlignControls(int clientWidth, int clientHeight) {
+    for (auto& control : controls_)
+        if (control->Align == alClient)
+            control->SetBounds(0, 0, clientWidth, clientHeight);
+}
+
+POINT TControl::ClientToScreen(POINT point) const {
+    if (parent_ != nullptr)
+        return parent_->ClientToScreen({left_ + point.x, top_ + point.y});
+    // The form: where its client area lies on the screen.
+    if (HWND window = PaintWindow())
+        ::ClientToScreen(window, &point);
+    return point;
+}
+
+HWND TControl::PaintWindow() const {
+    return parent_ ? parent_->Handle() : nullptr;
+}
+
+void TControl::Invalidate() {
+    if (IsWindowed()) {
+        if (HWND window = PaintWindow())
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        return;
+    }
+    RepaintArea(BoundsRect());
+}
+
+void TControl::RepaintArea(const RECT& area) {
+    // A graphic control on a window that paints straight to the screen is drawn at once, through
+    // the window's device context, as its WM_PAINT would draw that area: the system sends WM_PAINT
+    // only once no input is queued, so a lens that follows the pointer would be drawn after the
+    // moves, not on each. A double-buffered window, whose painting goes through a whole-window
+    // buffer, and a hidden one wait for WM_PAINT.
+    if (!IsWindowed() && parent_ != nullptr && !parent_->DoubleBuffered && parent_->Handle() != nullptr &&
+        IsWindowVisible(parent_->Handle())) {
+        parent_->PaintAreaNow(area);
+        return;
+    }
+    if (HWND window = PaintWindow())
+        InvalidateRect(window, &area, TRUE);
+}

@@ -1,0 +1,147 @@
+// Windowed controls: their window class, their window, and the window procedure that hands each
+// message to the control behind it.
+#include <windows.h>
+
+#include "control.h"
+#include "exception_barrier.h"
+#include "text.h"
+
+namespace {
+
+HINSTANCE ThisModule() {
+    return GetModuleHandleW(nullptr);
+}
+
+void RegisterOnce(const std::wstring& className, WNDPROC procedure) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(ThisModule(), className.c_str(), &existing))
+        return;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = ThisModule();
+    windowClass.lpszClassName = className.c_str();
+    windowClass.hIcon = LoadIconW(ThisModule(), L"MAINICON");
+    // Where a control does not choose the pointer itself (WM_SETCURSOR left to the system), the
+    // usual arrow rather than whatever shape the pointer had before.
+    windowClass.hCursor = CursorHandle(crDefault);
+    if (RegisterClassExW(&windowClass) == 0)
+        throw Exception("Impossible d'enregistrer la classe de fenêtre " + Narrow(className) + ".");
+}
+
+}  // namespace
+
+TControl::~TControl() = default;
+
+TWinControl::TWinControl() = default;
+
+TWinControl::~TWinControl() {
+    // Children first, while this window still exists for them to detach from.
+    controls_.clear();
+    if (handle_ != nullptr)
+        DestroyWindow(handle_);
+}
+
+TWinControl* TWinControl::FromHandle(HWND window) {
+    // Only our windows run our procedure; any other window may use its user data for itself.
+    if (window == nullptr || GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&WindowProc))
+        return nullptr;
+    return reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void TWinControl::InsertControl(std::unique_ptr<TControl> control) {
+    control->SetParent(this);
+    controls_.push_back(std::move(control));
+}
+
+void TWinControl::CreateParams(TCreateParams& params) const {
+    params.WinClassName = L"TWinControl";
+}
+
+void TWinControl::CreateHandle(HWND parentWindow) {
+    if (handle_ == nullptr) {
+        TCreateParams params;
+        CreateParams(params);
+        // Our own classes get `this` at WM_NCCREATE; the system's are subclassed once made.
+        if (!params.SystemClass)
+            RegisterOnce(params.WinClassName, &TWinControl::WindowProc);
+        HWND window = CreateWindowExW(params.ExStyle, params.WinClassName.c_str(), Widen(caption_).c_str(),
+                                      params.Style, left_, top_, width_, height_, parentWindow, nullptr, ThisModule(),
+                                      params.SystemClass ? nullptr : this);
+        if (window == nullptr)
+            throw Exception("Impossible de créer la fenêtre " + Name + ".");
+        if (params.SystemClass) {
+            handle_ = window;
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+            systemProc_ = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::WindowProc)));
+        }
+        if (parent_ != nullptr) {
+            // Each windowed child lies above those created before it.
+            SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+    for (auto& control : controls_) {
+        if (control->IsWindowed())
+            static_cast<TWinControl*>(control.get())->CreateHandle(handle_);
+    }
+}
+
+LRESULT CALLBACK TWinControl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* created = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        auto* self = static_cast<TWinControl*>(created->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->handle_ = window;
+    }
+    TWinControl* self = FromHandle(window);
+    if (self == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
+    LRESULT result = 0;
+    InvokeHandler([&] { result = self->WndProc(message, wParam, lParam); });
+    if (message == WM_NCDESTROY) {
+        if (self->systemProc_ != nullptr)
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->systemProc_));
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->handle_ = nullptr;
+    }
+    return result;
+}
+
+LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (systemProc_ != nullptr)
+        return CallWindowProcW(systemProc_, handle_, message, wParam, lParam);
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (ReflectToChild(message, wParam, lParam, result))
+        return result;
+    switch (message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+            return HandleMouse(message, wParam, lParam);
+        case WM_SETCURSOR:
+            return OnSetCursor(wParam, lParam);
+        case WM_CAPTURECHANGED:
+            captureControl_ = nullptr;
+            return 0;
+        case WM_ERASEBKGND:
+            return EraseBackground(wParam, lParam);
+        case WM_PAINT:
+            return OnPaint();
+        case WM_SIZE:
+            AlignControls(LOWORD(lParam), HIWORD(lParam));
+            break;
+        default:
+            break;
+    }
+    return DefaultHandler(message, wParam, lParam);
+}
