@@ -1,22 +1,24 @@
-// The floor for memory, pointer moves and floods: a program that shows one borderless, topmost
-// window over the whole primary screen, as the picker does, and nothing more. Titled "FloorWindow"
-// so the benchmark can find it. It paints itself black, shows no pointer, and hides at a left
-// button release, so a benchmark sees when it has worked through the input before it.
+// The floor for memory and, as information, for pointer moves and the burst: a program that shows
+// one borderless, topmost window over the whole primary screen, as the picker does, and nothing
+// more. Titled "FloorWindow" so the benchmark can find it. It paints itself black, shows no pointer,
+// and hides at a left button release, so a benchmark sees when it has worked through the input
+// before it.
 //
 // Usage: fullscreen_window.exe [--follow | --lens]
 //   --follow  also paints a white 64 x 64 square centred on the pointer at every move, erasing the
 //             one before: the least a program can do to show something that follows the pointer.
-//   --lens    the floor of the picker's lens, titled "LensFloor": before its window exists it copies
-//             the whole screen into a 24-bit DIB section with one BitBlt, as the picker takes its
-//             snapshot, and shows that copy instead of black. At every move it puts back the square
-//             it drew last from the copy and draws a 64 x 64 square centred on the pointer, the
-//             copy's pixels there inverted: two BitBlts, the least a lens that follows the pointer
-//             must paint.
+//   --lens    the floor of the picker's lens, titled "LensFloor": it shows a copy of the screen taken
+//             before its window exists and at every move puts back from the copy the 64 x 64 square
+//             it drew last and draws one centred on the pointer, the copy's pixels inverted: two
+//             BitBlts, the least a lens that follows the pointer must paint. The copy is the whole
+//             screen in a 24-bit DIB section, taken with one BitBlt, as the picker takes its
+//             snapshot.
 #include <windows.h>
 
 #include <cwchar>
 
 #include "fixture_support.h"
+#include "lens_square.h"
 #include "screen_copy.h"
 
 namespace {
@@ -27,19 +29,11 @@ bool follow = false;
 bool lens = false;
 RECT square{};
 HDC screenCopy = nullptr;  // the lens's copy of the screen, kept for the life of the process
+LensSquare lensSquare{nullptr};
 
 void PaintSquare(HWND window, const RECT& rect, int stockBrush) {
     HDC dc = GetDC(window);
     FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(stockBrush)));
-    ReleaseDC(window, dc);
-}
-
-void MoveLens(HWND window, int x, int y) {
-    HDC dc = GetDC(window);
-    BitBlt(dc, square.left, square.top, square.right - square.left, square.bottom - square.top, screenCopy, square.left,
-           square.top, SRCCOPY);
-    square = {x - kSquare / 2, y - kSquare / 2, x + kSquare / 2, y + kSquare / 2};
-    BitBlt(dc, square.left, square.top, kSquare, kSquare, screenCopy, square.left, square.top, NOTSRCCOPY);
     ReleaseDC(window, dc);
 }
 
@@ -61,7 +55,7 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_MOUSEMOVE: {
             const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
             if (lens) {
-                MoveLens(window, x, y);
+                lensSquare.MoveTo(window, x, y);
             } else if (follow) {
                 PaintSquare(window, square, BLACK_BRUSH);
                 square = {x - kSquare / 2, y - kSquare / 2, x + kSquare / 2, y + kSquare / 2};
@@ -86,6 +80,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     if (lens && !(screenCopy = CopyScreenInOneBlit(width, height)))
         return 1;
+    lensSquare = LensSquare(screenCopy);
     return RunBorderlessWindow(L"FloorWindow", lens ? L"LensFloor" : L"FloorWindow", Procedure, WS_EX_TOPMOST, SW_SHOW,
                                {0, 0, width, height});
 }

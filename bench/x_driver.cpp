@@ -1,9 +1,9 @@
 // The parts of the whole-program benchmark (bench/run) that need the speed of C: input sent as fast
 // as X takes it, the screen watched every fraction of a millisecond, and the screen read back the way
 // a capture under Wine does. Everything else, and what the screen must show, is the Python
-// harness's (tests/e2e/harness); it runs this tool through harness/fast_input.py. Input goes through
-// XTest, the real input path: the programs under Wine see it as hardware input. Linux only; figures
-// go to standard output.
+// harness's (tests/e2e/harness); the benchmark runs this tool through bench/tintorel_bench/fast_input.py.
+// Input goes through XTest, the real input path: the programs under Wine see it as hardware input.
+// Linux only; figures go to standard output.
 //
 // Usage:
 //   x_driver flood TITLE MOVES KEYS X Y SECONDS PAUSE

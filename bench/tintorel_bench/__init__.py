@@ -1,3 +1,7 @@
-"""The whole-program benchmark behind bench/run: Tintorel measured as a user feels it, against floor
-programs measured in the same run, on the end-to-end harness (tests/e2e/harness). run.py says how a
-run goes; each other module has one job, named in its first line."""
+"""Tintorel's whole-program benchmark (bench/run), one job a module; the display, the Wine prefix,
+the input and the oracles are the end-to-end harness's, which this puts on the import path."""
+
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))

@@ -24,6 +24,9 @@ class Pair:
     lens_floor_swept_confined: bool = False  # Wine confined the pointer to it for its sweep
     floor_answer_ms: float = math.nan  # the bare full-screen window
     floor_confined: bool = False  # Wine confined the pointer to it for its burst
+    keys_floor_answer_ms: float = math.nan  # the keyboard floor
+    keys_floor_confined: bool = False  # Wine confined the pointer to it for its burst
+    keys_floor_moves: int = 0  # the moves it handled in its burst, as it says
     floor_lens_us: float = math.nan  # a square following the pointer
     start_up_ms: float = math.nan
     start_kib: int = 0
@@ -50,13 +53,12 @@ class Pair:
         """Whether Wine confined the pointer in both sweeps, or in neither."""
         return self.swept_confined == self.lens_floor_swept_confined
 
-    @property
-    def unconfined(self):
-        """Which of the two bursts Wine did not confine the pointer for ("" when both it did)."""
+    def unconfined(self, floor):
+        """Which of the picker's burst and the floor's ("bare" or "keys") Wine did not confine the
+        pointer for ("" when it confined it for both)."""
+        floor_confined = self.floor_confined if floor == "bare" else self.keys_floor_confined
         return " and ".join(
-            name
-            for name, confined in (("the floor", self.floor_confined), ("the picker", self.confined))
-            if not confined
+            name for name, confined in (("the floor", floor_confined), ("the picker", self.confined)) if not confined
         )
 
 

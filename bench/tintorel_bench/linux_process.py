@@ -1,7 +1,8 @@
 """A process as Linux accounts it: its CPU time, and when it has gone quiet; and the snapshot's size."""
 
 import glob
-import time
+
+from harness.polling import settled
 
 
 def cpu_ns(pid):
@@ -18,12 +19,8 @@ def cpu_ns(pid):
 
 def settle(pid):
     """Waits until the process has used less than 3 ms of CPU in 300 ms (its start-up, a first
-    full-screen paint or its last input handled), at most about 5 s."""
-    for _ in range(16):
-        before = cpu_ns(pid)
-        time.sleep(0.3)
-        if cpu_ns(pid) - before < 3_000_000:
-            return
+    full-screen paint or its last input handled), at most 5 s."""
+    settled(lambda: cpu_ns(pid), 0.3, 5, lambda earlier, now: now - earlier < 3_000_000, interval=0.05)
 
 
 def snapshot_bytes(width, height):

@@ -1,168 +1,277 @@
-"""The page (docs/PERFORMANCE.md): when and where, the method, the table, the goals missed, where
-start-up time goes, the server's requests and the private bytes by mapping at each size, then the
-causes kept by hand (bench/causes.md)."""
+"""The page (docs/PERFORMANCE.md) and the files beside it (docs/performance/: the picture, the
+traces), written from the run's data alone (data.py): the facts of the run in one line, how many
+goals are met, the picture, the goals' table; then the method, the floors, one line per missed goal
+with its cause (bench/causes.md) and the command that shows it, the figures kept as information, and
+links to the traces."""
 
-import datetime
-import os
-import platform
-import subprocess
+import re
 
+from . import picture
+from .goals import GOALS, INFORMATION
 from .settings import (
     CONFINE_PAUSE_S,
+    FLOOD_KEYS,
+    FLOOD_MOVES,
     FLOOD_PAUSE_MS,
-    GOAL_PAIRS,
     MOVE_INTERVAL_S,
     ROOT,
     SWEEP_MOVES,
 )
-from .text import counted_words, wrap
+from .text import wrap
 
-
-def machine_words():
-    model = next(
-        (line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo") if line.startswith("model name")), "?"
-    )
-    total_kib = next(int(line.split()[1]) for line in open("/proc/meminfo") if line.startswith("MemTotal:"))
-    wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
-    gib = total_kib // (1 << 20)
-    return f"{platform.system()} {platform.machine()}, {os.cpu_count()} cores, {model}, {gib} GiB, under {wine}"
-
-
-def load_words(load):
-    return " ".join(f"{value:.2f}" for value in load)
-
+FOLDER = "performance"  # beside the page: the data, the picture, the traces
+DATA_NAME = "data.json"
+PICTURE_NAME = "goals.png"
+TRACES = (
+    ("startup", "startup-phases.md", "Where start-up time goes", "`bench/run --trace`"),
+    (
+        "requests",
+        "server-requests.md",
+        "The Wine server's requests per move and in the burst",
+        "`bench/run --requests`",
+    ),
+    ("memory", "memory-by-mapping.md", "Private memory by mapping", "`bench/run --memory`"),
+)
+CAUSES = ROOT / "bench" / "causes.md"
 
 METHOD = (
-    "Method: at each screen size, a private Xvfb display, a fresh Wine prefix (a copy of one booted for the run) "
-    "and one persistent Wine server for the whole series (`wineserver -p`), over a full-screen test pattern. "
-    "The floors and Tintorel alternate in pairs (the floors' half: the three start-up floors, the full-screen "
-    "window, the lens floor, the window that follows the pointer; Tintorel's half: one launch, its openings and "
-    "its burst); the half that goes first alternates from pair to pair, the floors first in the even pairs and "
-    "Tintorel first in the odd ones. The first pair is dropped as warm-up, and the {counted} after it give min / "
-    "median / max of the pair ratios (the median of an even count is the mean of the two middle values). The goals "
-    "are the team's, read on the median of at least {goal_pairs} counted pairs at each size. Both sides are treated "
-    "alike: before every timed sweep the pointer is put where the sweep starts and the program is left until it "
-    "has used less than 3 ms of CPU in 300 ms, so that no first full-screen paint, no conversion of a snapshot "
-    "and no answer to the jump falls inside the moves that are counted, and each program is settled so before its "
-    "burst. Input is real XTest input (pointer moves, keys, clicks), so it takes the same path through X and Wine "
-    "as a person's."
+    "Every figure is a ratio (memory: a difference) against a floor program measured in the same run: at each size "
+    "on a private Xvfb display, with one Wine prefix and one persistent Wine server (`wineserver -p`), over a "
+    "full-screen test pattern, with real XTest input. The floors and Tintorel alternate in pairs, the half that goes "
+    "first alternating, the first pair dropped as warm-up; a cell is the median of the pair ratios, the picture's bar "
+    "their range. Each program is settled (under 3 ms of CPU in 300 ms) before it is timed, and a CPU or burst figure "
+    "counts only the pairs in which Wine confined the pointer alike in both. Start-up: from the launch to the main "
+    "window mapped on X. Memory: every private dirty page and all anonymous memory (/proc/PID/smaps), as Windows' "
+    "private bytes count them, less the snapshot's bytes. CPU: the process's CPU time over {sweep} moves "
+    "{interval:.0f} ms apart. Burst: {moves} moves and {keys} arrow keys as fast as X takes them, then a click "
+    "{pause} ms after the pointer comes to rest, the picker opened {confine} s after the last pick; the answer runs "
+    "from the click to the window gone. Server requests: the server's own trace (`wineserver -d1`), counted apart "
+    "from the timed pairs. Nothing fails on a number."
 )
 
+# Each floor's line is the first sentence of its own description, in its source (or of its option's).
 FLOORS = (
-    "Start-up runs from the launch to the main window mapped on X, as the X server tells it, against three "
-    "floors. The minimal window (`bench/minimal_window.cpp`) registers a window class, opens one visible, "
-    "borderless 375 x 99 window at (452, 350) and runs its loop. The capture floor (`bench/capture_floor.cpp`) "
-    "copies the whole primary screen into a 24-bit top-down DIB section with one BitBlt and keeps it, then opens "
-    "one borderless 375 x 99 window (the main window's size at 96 dpi) centred on the screen: the least a picker "
-    "that takes its snapshot before its first window can do. The same-UI floor (`bench/same_ui_floor.cpp`) is a "
-    "plain Win32 program written without our framework: it readies the common controls, makes each font once, "
-    "and makes the same main window, hidden, from the program's own resources (icon, toolbar image strips) at the "
-    "places, sizes, colours and fonts of Unit1.dfm, written into its code (it does not read the description) and "
-    "scaled to the display's dpi: a borderless window in the panel's colour, the eight value panels and the "
-    "swatch as child windows, the hidden edit, the flat toolbar of nine image buttons with tooltips for its "
-    "hints, and the labels painted by the window itself; then the picker's hidden, full-screen, topmost window "
-    "and its snapshot (the screen copied into a 24-bit DIB section in bands of rows, as a careful program does so "
-    "that the system's buffers for reading the screen stay small and are given back); then it shows the main "
-    "window. Tintorel over it is what our framework costs."
-)
-
-OTHERS = (
-    "Memory is the private memory the process alone holds, as Linux counts it in /proc/PID/smaps: every dirty "
-    "private page and all anonymous memory, but not the clean pages of mapped files (a DLL's code), which the "
-    "kernel calls private only while no other process on the machine maps the same page, so that they come and go "
-    "with what else runs (1.3 MiB of the common controls' code alone); less the snapshot's bytes, above the bare "
-    "full-screen window (`bench/fullscreen_window.cpp`: one borderless, topmost, black window over the primary "
-    "screen, showing no pointer, hidden at a left-button release; its window surface is shared with the X "
-    "server, as the picker's is), measured after start-up and after the same moves; the same-UI floor's, with its "
-    "snapshot, after its start-up, beside it. CPU is the process's own CPU "
-    "time (all threads) per move, over {sweep} moves {interval:.0f} ms apart, against the "
-    "lens floor (`fullscreen_window.exe --lens`: before its window exists it copies the screen into a 24-bit DIB "
-    "section with one BitBlt and shows that copy full-screen; at each move it puts back from the copy the 64 x 64 "
-    "square it drew last and draws a 64 x 64 square centred on the pointer, the copy's pixels inverted: two "
-    "BitBlts a move, the least a lens that follows the pointer must paint), and, as information, against the "
-    "bare full-screen window, which paints nothing at a move; Wine's confinement of the pointer is looked at "
-    "before each sweep, and the CPU row counts the pairs in which it was the same in both sweeps. The lens "
-    "latency runs from a move to the 64 x 64 lens complete on screen, read back from X; its floor (`--follow`) "
-    "paints the square it drew last black and "
-    "a white 64 x 64 square at the pointer. The burst is sent as fast as X takes it, then the pointer comes to "
-    "rest on a point and is clicked there {pause} ms later; the answer is the time from the click until "
-    "the window is gone, against the bare full-screen window after the same burst, and the pick must be right in "
-    "every run. The picker is opened for the burst {confine} s after the last pick closed it, as a user "
-    "opens it, so that Wine confines the pointer to it as it does to the full-screen window, and a pair's answer "
-    "counts only when Wine confined the pointer in both (while it does, it keeps an input-only window mapped over "
-    "the whole screen; the causes below say why that matters). The server requests' rows come from the count "
-    "below, made apart from the timed pairs."
+    ("Minimal window", "minimal_window.cpp", None),
+    ("Capture floor", "capture_floor.cpp", None),
+    ("Same-UI floor", "same_ui_floor.cpp", None),
+    ("Full-screen window", "fullscreen_window.cpp", None),
+    ("Lens floor", "fullscreen_window.cpp", "--lens"),
+    ("Square following the pointer", "fullscreen_window.cpp", "--follow"),
+    ("Keyboard floor", "keyboard_floor.cpp", None),
 )
 
 
-def section(title, words, lines):
-    return f"## {title}\n\n" + wrap(words) + "\n\n```\n" + "\n".join(lines) + "\n```"
+def first_sentence(text):
+    found = re.match(r"(.*?[.])(\s|$)", text)
+    return found.group(1) if found else text
 
 
-def missed_words(rows):
-    missed = [row.figure for row in rows if row.missed]
-    if not missed:
-        return "Every goal was met in this run."
+def floor_words(source, option):
+    """The first sentence of the source's first comment block, or of its usage line for `option`."""
+    header = []
+    for line in (ROOT / "bench" / source).read_text().splitlines():
+        if not line.startswith("//"):
+            break
+        header.append(line[2:])
+    if option is None:
+        paragraph = []
+        for line in header:
+            if not line.strip():
+                break
+            paragraph.append(line.strip())
+        return first_sentence(" ".join(paragraph))
+    words, inside = [], False
+    for line in header:
+        stripped = line.strip()
+        if stripped.startswith(option + " "):
+            inside = True
+            stripped = stripped[len(option) :].strip()
+        elif inside and (stripped.startswith("--") or not stripped):
+            break
+        if inside:
+            words.append(stripped)
+    return first_sentence(" ".join(words)) if words else f"(no description of {option} in bench/{source})"
+
+
+def capitalised(text):
+    return text[:1].upper() + text[1:]
+
+
+def wine_name(wine):
+    """ "Wine 8.0" of "wine-8.0 (Debian 8.0~repack-4)"."""
+    return wine["wine"].split(" ")[0].replace("wine-", "Wine ")
+
+
+def wine_short(wine):
+    return wine_name(wine).rsplit(".", 1)[0]
+
+
+def size_name(name):
+    return name.replace("x", "×")
+
+
+def columns(wines):
+    """(header, size data) for each size under each Wine, in the order the table shows them."""
+    return [(f"{wine_short(wine)}, {size_name(size['size'])}", size) for wine in wines for size in wine["sizes"]]
+
+
+def table(figures, wines, title):
+    heads = columns(wines)
+    lines = [f"| {title} | " + " | ".join(head for head, _ in heads) + " |", "|---" + "|---:" * len(heads) + "|"]
+    for figure in figures:
+        lines.append(f"| {figure.title} | " + " | ".join(figure.cell(size).text for _, size in heads) + " |")
+    return lines
+
+
+def facts_line(wines):
+    first = wines[0]
+    commits = sorted({wine["commit"] for wine in wines})
+    machine = first["machine"]
+    pairs = sorted({wine["pairs"] for wine in wines})
+    loads = [wine["load_before"][0] for wine in wines] + [wine["load_after"][0] for wine in wines]
     return (
-        f"Goals missed in this run ({len(missed)}): "
-        + "; ".join(missed)
-        + ". Each is marked in the table; the causes below (bench/causes.md) give the measured cause of each and "
-        "the command in the tree that shows it (`bench/run --trace`, `--requests`, `--memory`)."
+        f"Commit `{'`, `'.join(commits)}` · "
+        + " and ".join(f"{wine_name(wine)} ({wine['system']})" for wine in wines)
+        + f" · {machine['cores']} cores ({machine['cpu']}) · {'/'.join(map(str, pairs))} pairs counted at each "
+        f"size · load average {min(loads):.1f} to {max(loads):.1f} (other work on the machine) · "
+        f"{first['date']}, {max(wine['minutes'] for wine in wines)} minutes"
     )
 
 
-def page(rows, counted, minutes, load_before, load_after, traced=(), requested=(), memory=()):
-    today = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d")
-    when = (
-        f"Measured by `bench/run` on {today} in {minutes} minutes: {machine_words()}. Load average "
-        f"{load_words(load_before)} before the run and {load_words(load_after)} after it. Absolute times under Wine "
-        "vary from run to run with the machine's load, so only the ratios against a floor taken in the same run, a "
-        "few seconds apart, mean much."
+def summary_line(wines):
+    heads = columns(wines)
+    cells = [(goal, goal.cell(size)) for goal in GOALS for _, size in heads]
+    met = [goal for goal in GOALS if all(goal.cell(size).met for _, size in heads)]
+    cells_met = sum(1 for _, cell in cells if cell.met)
+    where = "on both Wines" if len(wines) > 1 else f"under {wine_name(wines[0])}"
+    return (
+        f"**{len(met)} of {len(GOALS)} goals met** at every size {where} ({cells_met} of {len(cells)} cells); "
+        f"each cell is the median of the pairs, ✓ met, ✗ missed."
     )
-    method = METHOD.format(counted=counted_words(counted), goal_pairs=GOAL_PAIRS)
-    others = OTHERS.format(
-        sweep=SWEEP_MOVES, interval=MOVE_INTERVAL_S * 1000, pause=FLOOD_PAUSE_MS, confine=CONFINE_PAUSE_S
+
+
+def read_causes():
+    """{goal key: (cause, command)} from bench/causes.md: lines "- key: cause | `command`"."""
+    causes = {}
+    for line in CAUSES.read_text().splitlines():
+        found = re.match(r"- (\w+): (.*) \| (`.+`)\s*$", line)
+        if found:
+            causes[found.group(1)] = (found.group(2), found.group(3))
+    return causes
+
+
+def missed_lines(wines):
+    causes = read_causes()
+    lines = []
+    for goal in GOALS:
+        where = []
+        for wine in wines:
+            missed = [
+                f"{size_name(s['size'])} {goal.cell(s).text[:-2]}" for s in wine["sizes"] if goal.cell(s).met is False
+            ]
+            if missed:
+                where.append(f"{wine_short(wine)} at {', '.join(missed)}")
+        if where:
+            cause, command = causes.get(goal.key, ("no cause written yet in bench/causes.md.", "`bench/run`"))
+            lines.append(f"- **{goal.name}** missed ({'; '.join(where)}). {cause} Shown by {command}.")
+    return lines or ["Every goal was met in this run."]
+
+
+def information_lines(wines):
+    lines = table(INFORMATION, wines, "Information (median)")
+    heads = columns(wines)
+
+    def capture(size):
+        captured = size.get("capture")
+        if not captured:
+            return "n/a"
+        rate = captured["bytes"] / 1e6 / (captured["start_up_ms"] / 1000)
+        x_read = size.get("x_read_mb_per_s")
+        return f"{rate:.0f} ({x_read:.0f})" if x_read == x_read else f"{rate:.0f}"
+
+    def median(size, key, digits):
+        value = size.get("medians", {}).get(key)
+        return "n/a" if value is None else f"{value:.{digits}f}"
+
+    extra = (
+        (
+            "Start-up, ms: Tintorel / same-UI floor",
+            lambda s: f"{median(s, 'start_up_ms', 0)} / {median(s, 'same_ui_start_up_ms', 0)}",
+        ),
+        (
+            "Answer after the burst, ms: Tintorel / keyboard floor",
+            lambda s: f"{median(s, 'answer_ms', 0)} / {median(s, 'keys_floor_answer_ms', 0)}",
+        ),
+        (
+            "Server requests in the burst: Tintorel / keyboard floor",
+            lambda s: f"{median(s, 'requests_burst', 0)} / {median(s, 'requests_burst_keys', 0)}",
+        ),
+        ("Screen capture at start-up, MB/s (the X read's)", capture),
+        ("Pairs counted (dropped)", lambda s: f"{s.get('counted', 0)} ({len(s.get('dropped', []))})"),
     )
-    table = ["| Figure | Measured | Ratio (min / median / max) | Goal |", "|---|---|---|---|"]
-    table += [row.line() for row in rows]
-    parts = ["# Performance", wrap(when), wrap(method), wrap(FLOORS), wrap(others), "\n".join(table)]
-    parts.append(wrap(missed_words(rows)))
-    if traced:
-        parts.append(
-            section(
-                "Where start-up time goes",
-                "Timed inside the program by the same run, as `bench/run --trace` times it "
-                "(bench/startup_phases.cpp): the program's own start-up steps one by one in one process, then each "
-                "part alone in a process of its own; milliseconds, min / median / max over the runs.",
-                traced,
+    for name, cell in extra:
+        lines.append(f"| {name} | " + " | ".join(cell(size) for _, size in heads) + " |")
+    for wine in wines:
+        info = wine["information"]
+        lines.append("")
+        lines.append(
+            wrap(
+                f"{wine_name(wine)}: Tintorel.exe {info['exe_bytes'] / 1024:.0f} KiB, importing "
+                f"{'system DLLs only' if not info['not_system'] else 'also ' + ' '.join(info['not_system'])} "
+                f"({' '.join(info['imports'])}); the core's lens render {info['lens_render']}."
             )
         )
-    if requested:
-        parts.append(
-            section(
-                "Where the CPU per move and the burst's time go",
-                "Counted by the same run at each size, as `bench/run --requests` counts them: the Wine server's own "
-                "trace of the requests its clients make (`wineserver -d1`), on a display and prefix of their own, "
-                "while the same moves reach the lens floor, the bare full-screen window and Tintorel's open picker, "
-                "then while the same burst reaches the bare full-screen window, the picker opened as the timed burst "
-                "opens it, and the picker opened again as soon as that burst's click has closed it. Each request is "
-                "a round trip from the program to the server and back; the trace slows every one of them, so it is "
-                "run apart from the timed figures above.",
-                requested,
-            )
-        )
-    if memory:
-        parts.append(
-            section(
-                "Where the memory is",
-                "Read by the same run at each size, as `bench/run --memory` reads it: the private bytes each "
-                "mapping in /proc/PID/smaps holds, counted as the memory rows count them (the clean pages of mapped "
-                "files shown apart, on the last line), grouped by the file mapped (each DLL, .so and program), "
-                "the C heap, the stacks, the anonymous mapping that holds the snapshot's DIB section and the other "
-                "anonymous memory (Windows heaps, thread stacks, Wine's own), for the full-screen window after the "
-                "moves, the same-UI floor after its start-up, and Tintorel after its start-up and after five "
-                "openings with moves and picks: the states the memory rows measure.",
-                memory,
-            )
-        )
-    return "\n\n".join(parts) + "\n\n" + (ROOT / "bench" / "causes.md").read_text()
+    return lines
+
+
+def trace_page(kind, title, command, wines):
+    parts = [
+        f"# {title}",
+        "",
+        f"Written by `bench/run` with the page ([PERFORMANCE.md](../PERFORMANCE.md)); {command} shows it again.",
+    ]
+    for wine in wines:
+        lines = wine["traces"].get(kind) or ["not measured in this run (a quick run measures none)"]
+        parts += ["", f"## {wine_name(wine)} ({wine['system']})", "", "```", *lines, "```"]
+    return "\n".join(parts) + "\n"
+
+
+def write_page(wines, page_path):
+    """Writes the page, the picture and the traces from the wines' records."""
+    folder = page_path.parent / FOLDER
+    folder.mkdir(parents=True, exist_ok=True)
+    picture.draw(wines, folder / PICTURE_NAME)
+    for kind, name, title, command in TRACES:
+        (folder / name).write_text(trace_page(kind, title, command, wines))
+    settings = dict(
+        sweep=SWEEP_MOVES,
+        interval=MOVE_INTERVAL_S * 1000,
+        moves=f"{FLOOD_MOVES:,}",
+        keys=f"{FLOOD_KEYS:,}",
+        pause=FLOOD_PAUSE_MS,
+        confine=CONFINE_PAUSE_S,
+    )
+    parts = [
+        "# Performance",
+        facts_line(wines),
+        summary_line(wines),
+        f"![Each goal at each size under each Wine](performance/{PICTURE_NAME})",
+        "\n".join(table(GOALS, wines, "Goal")),
+        "## Method\n\n" + wrap(METHOD.format(**settings)),
+        "## Floors\n\n"
+        + "\n".join(
+            f"- **{name}** (`bench/{source}{' ' + option if option else ''}`): "
+            f"{capitalised(floor_words(source, option))}"
+            for name, source, option in FLOORS
+        ),
+        "## Goals missed\n\n"
+        + "\n".join(missed_lines(wines))
+        + "\n\nThe causes are [bench/causes.md](../bench/causes.md)'s, with what was tried and held back.",
+        "## Information\n\n" + "\n".join(information_lines(wines)),
+        "## Traces and data\n\n"
+        + "\n".join(f"- [{title}](performance/{name}) ({command})" for _, name, title, command in TRACES)
+        + f"\n- [The run's data](performance/{DATA_NAME}): every pair's figures, from which `bench/run --render` "
+        "writes this page, its picture and its traces again.",
+    ]
+    page_path.write_text("\n\n".join(parts) + "\n")
+    return folder

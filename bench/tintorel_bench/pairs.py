@@ -5,7 +5,7 @@ import time
 
 from harness import oracles
 from harness.explain import ScenarioFailure
-from harness.fast_input import AREA, FastInputError
+from .fast_input import AREA, FastInputError
 from harness.inspector import InspectorError
 
 from .figures import Capture, Pair, SizeResult
@@ -13,6 +13,15 @@ from .linux_process import settle
 from .mappings import private_kib
 from .settings import CONFINE_PAUSE_S, FLOOD_KEYS, FLOOD_MOVES, FLOOD_PAUSE_MS, WHITE
 from .text import first_line
+
+
+def not_counted(pair):
+    """Why a pair's answer is not counted against a floor, if it is not."""
+    return "".join(
+        f" (not counted against the {floor} floor: {pair.unconfined(floor)} not confined)"
+        for floor in ("bare", "keys")
+        if pair.unconfined(floor)
+    )
 
 
 class PairSeries:
@@ -59,6 +68,16 @@ class PairSeries:
             pair.floor_answer_ms = self.burst_ms("FloorWindow", "the full-screen window")
         finally:
             stage.stop(window)
+        keys, _ = stage.launch_floor("keyboard_floor", "KeyboardFloor")
+        try:
+            settle(keys.pid)
+            pair.keys_floor_confined = stage.confined()
+            settle(keys.pid)
+            said = len(stage.keys_said(keys))
+            pair.keys_floor_answer_ms = self.burst_ms("KeyboardFloor", "the keyboard floor")
+            pair.keys_floor_moves = stage.keys_handled_moves(keys, said)
+        finally:
+            stage.stop(keys)
         lens, _ = stage.launch_floor("fullscreen_window", "LensFloor", ["--lens"])
         try:
             pair.lens_floor_cpu_per_move_ns, pair.lens_floor_swept_confined = stage.cpu_per_move_ns(lens.pid)
@@ -123,8 +142,9 @@ class PairSeries:
             f"{pair.same_ui_start_up_ms:.1f}/{pair.start_up_ms:.1f} ms, CPU per move (bare/lens floor/Tintorel) "
             f"{pair.floor_cpu_per_move_ns:.0f}/{pair.lens_floor_cpu_per_move_ns:.0f}/{pair.cpu_per_move_ns:.0f} ns"
             f"{'' if pair.swept_alike else ' (not counted: confined in one sweep only)'}, "
-            f"lens {pair.floor_lens_us:.0f}/{pair.lens_us:.0f} us, burst {pair.floor_answer_ms:.1f}/"
-            f"{pair.answer_ms:.1f} ms{f' (not counted: {pair.unconfined} not confined)' if pair.unconfined else ''}, "
+            f"lens {pair.floor_lens_us:.0f}/{pair.lens_us:.0f} us, burst (bare/keyboard floor/Tintorel) "
+            f"{pair.floor_answer_ms:.1f}/{pair.keys_floor_answer_ms:.1f}/{pair.answer_ms:.1f} ms "
+            f"(the keyboard floor handled {pair.keys_floor_moves} moves){not_counted(pair)}, "
             f"memory {pair.start_kib - pair.floor_start_kib:+d}/{pair.one_opening_kib - pair.floor_in_use_kib:+d}/"
             f"{pair.five_openings_kib - pair.floor_in_use_kib:+d} KiB (same-UI floor "
             f"{pair.same_ui_kib - pair.floor_start_kib:+d}) over {snapshot_kib:.0f} KiB, pick "

@@ -16,14 +16,15 @@ from .settings import (
 )
 from .text import median_or_none, plural, spread
 
-LENS_FLOOR, BARE_WINDOW, TINTOREL, TINTOREL_AGAIN = (
+LENS_FLOOR, BARE_WINDOW, KEYBOARD_FLOOR, TINTOREL, TINTOREL_AGAIN = (
     "lens floor",
     "full-screen window",
+    "keyboard floor",
     "Tintorel",
     "Tintorel, opened again at once",
 )
 MOVE_PROGRAMS = (LENS_FLOOR, BARE_WINDOW, TINTOREL)
-BURST_PROGRAMS = (BARE_WINDOW, TINTOREL, TINTOREL_AGAIN)
+BURST_PROGRAMS = (BARE_WINDOW, KEYBOARD_FLOOR, TINTOREL, TINTOREL_AGAIN)
 
 
 def requests_by_thread(trace, start, end):
@@ -75,8 +76,8 @@ class RequestCount:
     """The server's trace, on a stage of its own whose server writes it (the trace slows every
     request, so it never runs beside the timed figures), while the same moves reach the lens floor,
     the bare full-screen window and the open picker; then the same burst in the bare full-screen
-    window and in the picker, confined as the timed burst meets it and opened again at once,
-    unconfined."""
+    window, in the keyboard floor and in the picker, confined as the timed burst meets it, and in the
+    picker opened again at once (which Wine 8 does not confine to, and Wine 10 does)."""
 
     def __init__(self, stage, trace):
         self.stage = stage
@@ -105,22 +106,20 @@ class RequestCount:
 
     def burst(self, pid, title, confined=True):
         """The requests of one burst and its click over the window `title` of the program `pid`,
-        once Wine is seen to confine the pointer to it, or not to (`confined`), as the table says."""
-        seen = self.stage.confined() if confined else self.stage.watch.pointer_confined()
-        if seen != confined:
-            self.stage.fail(
-                f'the pointer confined to "{title}" for the burst: got {"yes" if seen else "no"}, '
-                f'want {"yes" if confined else "no"}'
-            )
+        once Wine is seen to confine the pointer to it (`confined` True), or whether it does or not
+        (None: then said in the count)."""
+        seen = self.stage.confined()
+        if confined and not seen:
+            self.stage.fail(f'the pointer confined to "{title}" for the burst: got no, want yes')
         settle(pid)
         start = self.trace.stat().st_size
         if self.stage.fast.flood(title, FLOOD_MOVES, FLOOD_KEYS, *self.stage.flood_point, FLOOD_PAUSE_MS) is None:
             self.stage.fail(f'the window "{title}" after the burst and a click: got still shown, want it gone')
         # Counted at once: the window is gone, so the click and every input before it was handled.
-        return self.counted(start, "a burst", 1)
+        return dataclasses.replace(self.counted(start, "a burst", 1), confined=None if confined else seen)
 
-    def floor(self, title, arguments, measure):
-        program, _ = self.stage.launch_floor("fullscreen_window", title, arguments)
+    def floor(self, title, arguments, measure, name="fullscreen_window"):
+        program, _ = self.stage.launch_floor(name, title, arguments)
         try:
             return measure(program.pid)
         finally:
@@ -142,7 +141,7 @@ class RequestCount:
             self.stage.open_picker()
             confined = self.burst(program.pid, "Form2")
             self.stage.open_picker()
-            return confined, self.burst(program.pid, "Form2", confined=False)
+            return confined, self.burst(program.pid, "Form2", confined=None)
         finally:
             self.stage.stop(program)
 
@@ -170,7 +169,12 @@ class RequestCount:
             def window():
                 bursts[BARE_WINDOW].append(self.floor("FloorWindow", [], lambda pid: self.burst(pid, "FloorWindow")))
 
-            for step in (window, picker) if number % 2 == 0 else (picker, window):
+            def keys():
+                bursts[KEYBOARD_FLOOR].append(
+                    self.floor("KeyboardFloor", [], lambda pid: self.burst(pid, "KeyboardFloor"), "keyboard_floor")
+                )
+
+            for step in (window, keys, picker) if number % 2 == 0 else (picker, keys, window):
                 step()
             totals = ", ".join(f"{name} {bursts[name][-1].total:.0f}" for name in BURST_PROGRAMS)
             print(f"  round {number}: requests in a burst: {totals}", flush=True)

@@ -1,9 +1,11 @@
-"""The run's numbers: the sizes, the pairs, the input each figure sends, and the team's goals."""
+"""The run's numbers: the programs, the sizes, the pairs and the input each figure sends (the goals are
+goals.py's)."""
 
 import os
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
+from harness.scene import ROOT
+
 # The native tools (the lens render's benchmark, the fast X driver); TINTOREL_NATIVE_BUILD names
 # another folder, as TINTOREL_BUILD does for the Windows programs.
 NATIVE_BUILD = Path(os.environ.get("TINTOREL_NATIVE_BUILD", ROOT / "build" / "native"))
@@ -15,11 +17,12 @@ WINDOWS_TARGETS = (
     "capture_floor",
     "same_ui_floor",
     "fullscreen_window",
+    "keyboard_floor",
     "capture_bench",
     "startup_phases",
 )
 TRACE_TARGETS = ("inspect", "test_pattern", "startup_phases")
-REQUEST_TARGETS = ("Tintorel", "inspect", "test_pattern", "fullscreen_window")
+REQUEST_TARGETS = ("Tintorel", "inspect", "test_pattern", "fullscreen_window", "keyboard_floor")
 MEMORY_TARGETS = ("Tintorel", "inspect", "test_pattern", "fullscreen_window", "same_ui_floor")
 DEFAULT_SIZES = "1280x800 3840x2160 7680x4320"
 DEFAULT_PAIRS = 11
@@ -52,30 +55,6 @@ LATENCY_JUMPS = 9
 JUMP_OFFSETS = ((-200, -120), (200, 120), (-200, 120), (200, -120), (0, -150), (0, 150))
 WHITE = (255, 255, 255)
 
-# The team's goals, read on the median of at least GOAL_PAIRS counted pairs at every size: what the
-# page shows, and the number a figure's median is held to (a ratio, or MiB for memory, or requests
-# above the lens floor's for the requests per move).
-GOAL_PAIRS = 10
-
-
-class Goal:
-    def __init__(self, words, limit=None):
-        self.words = words
-        self.limit = limit
-
-    def missed(self, median):
-        return self.limit is not None and median is not None and median > self.limit
-
-
-INFORMATION = Goal("information")
-SAME_UI_START_UP_GOAL = Goal("<= 1.1 x", 1.1)
-CAPTURE_START_UP_GOAL = Goal("<= 1.2 x", 1.2)
-CPU_GOAL = Goal("<= 1.1 x", 1.1)
-REQUESTS_PER_MOVE_GOAL = Goal("<= the lens floor's + 1", 1.0)
-BURST_REQUESTS_GOAL = Goal("<= 1.05 x", 1.05)
-ANSWER_GOAL = Goal("<= 1.0 x", 1.0)
-MEMORY_GOAL = Goal("<= +4 MiB", 4.0)
-SAME_UI_MEMORY_GOAL = Goal("<= the same-UI floor", 0.0)
 MIB = 1 << 20
 
 # --trace: startup_phases.exe's runs at each size, and the parts it times alone (its header says

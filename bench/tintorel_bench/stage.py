@@ -3,20 +3,29 @@ inspector), the window watch and the fast input, and the steps every measurement
 launching a program and timing its window, sweeping the pointer, opening the picker and picking."""
 
 import math
+import re
 import statistics
 import time
 
 import numpy
 from harness import oracles
-from harness.fast_input import AREA, FastInput, FastInputError
 from harness.polling import poll
 from harness.scene import Scene
 
+from .fast_input import AREA, FastInput, FastInputError
 from .linux_process import cpu_ns, settle
-from .settings import CONFINE_WAIT_S, JUMP_OFFSETS, LATENCY_JUMPS, MOVE_INTERVAL_S, PICK_SWEEP_MOVES, SWEEP_MOVES
-from .window_watch import WindowWatch
+from .settings import (
+    CONFINE_WAIT_S,
+    FLOOD_KEYS,
+    JUMP_OFFSETS,
+    LATENCY_JUMPS,
+    MOVE_INTERVAL_S,
+    PICK_SWEEP_MOVES,
+    SWEEP_MOVES,
+)
 
 LAUNCH_SECONDS = 60
+KEYS_HANDLED = re.compile(r"arrow keys handled: (\d+), moves: (\d+)")
 
 
 class Stage:
@@ -29,8 +38,8 @@ class Stage:
         self.scene = Scene(
             paths, template, width, height, request_trace=request_trace, name=f"tintorel-bench-{width}x{height}"
         )
+        self.watch = self.scene.watch
         try:
-            self.watch = WindowWatch(self.scene.driver)
             self.fast = FastInput(fast_tool, self.scene.display.name)
         except BaseException:
             self.scene.close(keep_work=True)
@@ -58,16 +67,7 @@ class Stage:
     def launch(self, name, title, arguments=(), cwd=None):
         """Starts a program and times it until its window is mapped on X: (program, milliseconds).
         A program that ends before its window comes fails at once."""
-        self.watch.forget()
-        start = time.monotonic()
-        program = self.scene.wine(name, arguments, cwd)
-        milliseconds = self.watch.wait_mapped(title, start, LAUNCH_SECONDS, program)
-        if milliseconds is None:
-            self.fail(
-                f'the window "{title}" of {name}: got none in {time.monotonic() - start:.1f} s ({program.fate()}), '
-                "want it shown"
-            )
-        return program, milliseconds
+        return self.scene.launch(name, title, LAUNCH_SECONDS, arguments, cwd)
 
     def launch_floor(self, name, title, arguments=()):
         return self.launch(name, title, arguments, cwd=self.paths.build / "bench")
@@ -82,6 +82,22 @@ class Stage:
 
     def stop(self, program, title=None):
         self.scene.stop_program(program, title)
+
+    @staticmethod
+    def keys_said(program):
+        """What the keyboard floor said so far: the (arrow keys, moves) it handled before each click."""
+        return [(int(k), int(m)) for k, m in KEYS_HANDLED.findall(program.log.read_text(errors="replace"))]
+
+    def keys_handled_moves(self, program, said_before):
+        """The moves the keyboard floor handled in the burst; fails unless it says, once hidden by the
+        burst's click, that it handled every arrow key of the burst (`said_before`: what it had said
+        before the burst): a floor that lost keys would ask less of the picker than it must do."""
+        said = poll(lambda: self.keys_said(program)[said_before:], 5)
+        if [keys for keys, _ in said] != [FLOOD_KEYS]:
+            self.fail(
+                f"the keyboard floor's arrow keys handled in the burst: got {said or 'none said'}, want {FLOOD_KEYS}"
+            )
+        return said[0][1]
 
     def confined(self):
         """Whether Wine confines the pointer to the full-screen window just shown; its input-only
@@ -99,7 +115,7 @@ class Stage:
 
     def sweep(self, count, cx, cy):
         """`count` moves 2 ms apart around (cx, cy), as a hand sweeping slowly over a small area,
-        around and across the lens. The XDriver keeps this pace (harness/fast_input.py says what was
+        around and across the lens. The XDriver keeps this pace (fast_input.py says what was
         measured); the faster parts go through FastInput."""
         for i in range(count):
             self.driver.move(*self.sweep_point(i, cx, cy))

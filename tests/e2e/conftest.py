@@ -18,15 +18,13 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).parent))
 
-from harness.display import sweep_stale_displays  # noqa: E402
 from harness.explain import ScenarioFailure  # noqa: E402
-from harness.interrupts import deadline, stop_on_termination  # noqa: E402
+from harness.interrupts import deadline  # noqa: E402
 from harness.run_facts import run_facts, write_run_facts  # noqa: E402
-from harness.scene import Paths, Scene  # noqa: E402
-from harness.template import booted_template  # noqa: E402
+from harness.scene import ROOT, Paths, ProgramsMissing, Scene  # noqa: E402
+from harness.template import begin_run, booted_template  # noqa: E402
 from harness.wine import describe_tree  # noqa: E402
 
-ROOT = Path(__file__).resolve().parents[2]
 DEFAULT_DEADLINE = 150  # seconds a test may run, unless its deadline mark says otherwise
 TEARDOWN_LIMIT = 120  # seconds for closing a module's scenes
 TEMPLATE_BOOT_LIMIT = 300  # seconds for the one boot of the Wine prefix template
@@ -53,7 +51,6 @@ def evidence_folder():
 
 def pytest_configure(config):
     config.addinivalue_line("markers", "deadline(seconds): the test stops itself after that long")
-    stop_on_termination()
 
 
 def pytest_addoption(parser):
@@ -66,7 +63,7 @@ def pytest_report_header(config):
 
 
 def pytest_sessionstart(session):
-    swept = sweep_stale_displays()
+    swept = begin_run()
     if swept:
         print(f"\nswept what an earlier run left: {', '.join(swept)}")
     write_run_facts(ROOT, evidence_folder())
@@ -122,12 +119,10 @@ def pytest_runtest_makereport(item, call):
 
 @pytest.fixture(scope="session")
 def paths():
-    build = Path(os.environ.get("TINTOREL_BUILD", ROOT / "build" / "windows"))
-    found = Paths(ROOT, build)
-    missing = [name for name in ("Tintorel", "inspect", "test_pattern") if not found.exe(name).is_file()]
-    if missing:
-        pytest.fail(f"programs not built in {build}: got none of {missing}, want them (scripts/build windows)")
-    return found
+    try:
+        return Paths.built(("Tintorel", "inspect", "test_pattern"))
+    except ProgramsMissing as missing:
+        pytest.fail(str(missing))
 
 
 @pytest.fixture(scope="session")

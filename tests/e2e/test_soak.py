@@ -18,7 +18,7 @@ import pytest
 from harness import oracles
 from harness.explain import during
 from harness.layout import BUTTONS
-from harness.polling import poll
+from harness.polling import poll, settled
 
 CYCLES = int(os.environ.get("SOAK_CYCLES", "300"))
 SEED = int(os.environ.get("SOAK_SEED", "20240611"))
@@ -66,16 +66,13 @@ def resident_kib(pid):
 def gui_objects(scene):
     """(reported-gdi, reported-user, gdi-handles, windows) once two readings in a row agree, so that
     a repaint still under way is not taken for a leak; and whether they did."""
-    previous = current = None
-    for _ in range(10):
+
+    def reading():
         status, output = scene.session.run(["wine", str(scene.paths.exe("gui_resources")), "Form1"])
-        current = tuple(int(line.split("\t")[1]) for line in output.splitlines()) if status == 0 else None
-        if current is not None and current == previous:
-            return current, True
-        previous = current
-        # The readings are spaced so that a repaint under way shows in the second.
-        time.sleep(0.2)
-    return current, False
+        return tuple(int(line.split("\t")[1]) for line in output.splitlines()) if status == 0 else None
+
+    # The readings are spaced so that a repaint under way shows in the second.
+    return settled(reading, 0.2, 6, lambda earlier, now: now is not None and earlier == now, interval=0.2)
 
 
 def tooltip_shown(scene):

@@ -1,6 +1,8 @@
 """The one way the scenarios wait: for a condition to come, or for one to hold over a span of time.
 Never a fixed sleep standing for either."""
 
+import collections
+import operator
 import time
 
 ANY_TRUE = object()  # what `poll` waits for unless told: any true value
@@ -29,4 +31,23 @@ def stays(function, want, seconds, interval=0.05):
         value = function()
         if value != want or time.monotonic() >= deadline:
             return value
+        time.sleep(interval)
+
+
+def settled(read, span, seconds, close=operator.eq, interval=0.02):
+    """Reads `read()` every `interval` until its value and the one read `span` seconds before it are
+    close (`close(earlier, now)`: equal unless given): what is read has come to rest. (the last value,
+    True), or (the last value, False) once `seconds` have passed without it."""
+    deadline = time.monotonic() + seconds
+    readings = collections.deque()
+    while True:
+        now, value = time.monotonic(), read()
+        readings.append((now, value))
+        while len(readings) > 1 and readings[1][0] <= now - span:
+            readings.popleft()  # the latest reading at least `span` old stays first
+        then, earlier = readings[0]
+        if now - then >= span and close(earlier, value):
+            return value, True
+        if now >= deadline:
+            return value, False
         time.sleep(interval)

@@ -3,6 +3,7 @@ and the steps every scenario takes on the program (start it, click its buttons, 
 open the picker and pick)."""
 
 import dataclasses
+import os
 import shutil
 import tempfile
 import time
@@ -13,9 +14,17 @@ from .display import Display
 from .explain import Checks, Explainer, ScenarioFailure, compare
 from .inspector import Inspector
 from .layout import READOUTS, read_layout
-from .polling import poll
+from .polling import poll, settled
+from .window_watch import WindowWatch
 from .wine import WineSession
 from .xdriver import XDriver
+
+
+ROOT = Path(__file__).resolve().parents[3]  # the source tree
+
+
+class ProgramsMissing(RuntimeError):
+    pass
 
 
 @dataclasses.dataclass
@@ -30,6 +39,19 @@ class Paths:
             return self.build / "app" / "Tintorel.exe"
         fixture = self.build / "tests" / "e2e" / "fixtures" / f"{name}.exe"
         return fixture if fixture.exists() else self.build / "bench" / f"{name}.exe"
+
+    @staticmethod
+    def built(names):
+        """The Windows programs of TINTOREL_BUILD (build/windows unless set); raises ProgramsMissing,
+        naming them, when any of `names` is not built there."""
+        paths = Paths(ROOT, Path(os.environ.get("TINTOREL_BUILD", ROOT / "build" / "windows")))
+        missing = [name for name in names if not paths.exe(name).is_file()]
+        if missing:
+            raise ProgramsMissing(
+                f"programs not built in {paths.build}: got none of {', '.join(missing)}, want them "
+                "(scripts/build windows)"
+            )
+        return paths
 
 
 # Wine's errors, and only those, go to each program's log, so that a program that ends on its own
@@ -55,11 +77,12 @@ class Scene:
         self.open_checks = []
         self.interrupted_failures = []  # failed checks of blocks that something else then ended
         self.work = Path(tempfile.mkdtemp(prefix=f"{name}.", dir=work_parent))
-        self.display = self.session = self.driver = self.inspector = self.explainer = None
+        self.display = self.session = self.driver = self.watch = self.inspector = self.explainer = None
         try:
             self.display = Display(width, height, extra_arguments, log=self.work / "xvfb.log").start()
             self.session = WineSession(template, self.display, self.work, request_trace, WINE_DEBUG, user_values)
             self.driver = XDriver(self.display.name)
+            self.watch = WindowWatch(self.driver)
             self.inspector = Inspector(self.session, paths.exe("inspect"))
         except BaseException as failure:
             # What the display and Wine said is kept: it is all there is to explain this.
@@ -143,21 +166,37 @@ class Scene:
 
     def wait_window(self, program, title, seconds):
         """Waits until the program shows a window so titled; fails at once if the program ends first."""
-        started = time.monotonic()
-        shown = poll(lambda: self.driver.shown(title) or not program.running(), seconds)
-        if not shown or not self.driver.shown(title):
-            waited = time.monotonic() - started
-            self.fail(
-                f'the window "{title}" of {program.name}: got none after {waited:.1f} s of {seconds} ({program.fate()}),'
-                " want it shown"
-            )
+        if not self.driver.shown(title):
+            self.wait_mapped(program, title, seconds, time.monotonic())
+
+    def wait_mapped(self, program, title, seconds, start):
+        """The milliseconds from `start` (time.monotonic()) until the X server told of a window so
+        titled, mapped and still shown; fails at once if the program ends first."""
+        while True:
+            milliseconds = self.watch.wait_mapped(title, start, seconds, program)
+            if milliseconds is None:
+                waited = time.monotonic() - start
+                self.fail(
+                    f'the window "{title}" of {program.name}: got none after {waited:.1f} s of {seconds} '
+                    f"({program.fate()}), want it shown"
+                )
+            if self.driver.shown(title):
+                return milliseconds
+            # The notice of an earlier window so titled, shown and gone since: the wait goes on.
+
+    def launch(self, name, title, seconds, arguments=(), cwd=None, environment=None):
+        """Starts a program and waits until it shows a window so titled: (program, milliseconds from
+        the launch until the X server told of the window). Fails at once if the program ends first."""
+        self.watch.forget()
+        start = time.monotonic()
+        program = self.wine(name, arguments, cwd, environment)
+        return program, self.wait_mapped(program, title, seconds, start)
 
     def start_pattern(self, solid=None, size=None):
         """Shows the known desktop (the test pattern, or a flat colour "RRGGBB") over the primary
         screen, `size` (the whole X screen unless given), and waits until it is painted; fails at
         once if the program ends first."""
-        program = self.wine("test_pattern", ["--solid", solid] if solid else [])
-        self.wait_window(program, "TestPattern", 30)
+        program, _ = self.launch("test_pattern", "TestPattern", 30, ["--solid", solid] if solid else [])
         self.wait_corners(solid, size)
         return program
 
@@ -181,8 +220,7 @@ class Scene:
         """Starts the program in that working directory (the scenario's own unless given), with that
         environment (the session's unless given), and waits until its main window is mapped on X
         and shown as Windows sees it."""
-        self.tintorel = self.wine("Tintorel", [], cwd=cwd, environment=environment)
-        self.wait_window(self.tintorel, "Form1", 60)
+        self.tintorel, _ = self.launch("Tintorel", "Form1", 60, cwd=cwd, environment=environment)
         self.wait_main_window_known(self.tintorel)
         return self.tintorel
 
@@ -358,15 +396,17 @@ class Scene:
         state = poll(self.picker_state, 10, want="hidden")
         return check(f"the picker after a click with button {button} on the lens at ({x}, {y})", state, "hidden")
 
-    def settled_screen(self, region, condition=None, tries=50):
+    def settled_screen(self, region, condition=None, seconds=15):
         """Screenshots until `region` is the same in two taken 0.3 s apart (and `condition` holds on
         the last): the program has finished painting. (screen, whether it settled)."""
-        previous = None
-        for _ in range(tries):
-            screen = self.driver.screen()
-            current = screen.region(*region).tobytes()
-            if current == previous and (condition is None or condition(screen)):
-                return screen, True
-            previous = current
-            time.sleep(0.3)
-        return screen, False
+        last = [None]  # the last screenshot alone: at the largest sizes each is a hundred megabytes
+
+        def shot():
+            last[0] = self.driver.screen()
+            return last[0].region(*region).tobytes()
+
+        def still(earlier, now):
+            return earlier == now and (condition is None or condition(last[0]))
+
+        _, done = settled(shot, 0.3, seconds, still, interval=0.3)
+        return last[0], done

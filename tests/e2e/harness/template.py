@@ -6,9 +6,17 @@ import shutil
 import tempfile
 from pathlib import Path
 
-from .display import Display
-from .interrupts import deadline
+from .display import Display, sweep_stale_displays
+from .interrupts import deadline, stop_on_termination
 from .wine import boot_template, end_server, remove_prefix, wine_environment
+
+
+def begin_run():
+    """What a run of the scenarios or of the benchmark does first: SIGTERM will stop it as Ctrl-C
+    does, so that its clean-up runs, and what an earlier run left behind is swept away. The lines
+    that say what was swept."""
+    stop_on_termination()
+    return sweep_stale_displays()
 
 
 @contextlib.contextmanager
