@@ -8,8 +8,9 @@ import datetime
 import json
 import os
 import platform
-import subprocess
 from pathlib import Path
+
+from harness.run_facts import command_output
 
 from .server_requests import BARE_WINDOW, KEYBOARD_FLOOR, LENS_FLOOR, TINTOREL
 from .text import median_or_none
@@ -85,14 +86,6 @@ def size_data(result, counted=None):
                 requests_burst_bare=counted.median_total(bursts, BARE_WINDOW),
             )
     return data
-
-
-def command_output(arguments, cwd=None):
-    try:
-        done = subprocess.run(arguments, cwd=cwd, capture_output=True, text=True, timeout=30)
-    except (OSError, subprocess.TimeoutExpired) as failure:
-        return f"unknown ({failure})"
-    return done.stdout.strip() or f"unknown (status {done.returncode})"
 
 
 def commit_words(root):

@@ -8,7 +8,8 @@ import platform
 import subprocess
 
 
-def _output(arguments, root=None):
+def command_output(arguments, root=None):
+    """What a command prints, or why it said nothing."""
     try:
         done = subprocess.run(arguments, cwd=root, capture_output=True, text=True, timeout=30)
     except (OSError, subprocess.TimeoutExpired) as failure:
@@ -27,10 +28,10 @@ def run_facts(root):
     import pytest
 
     return [
-        f"Wine: {_output(['wine', '--version'])}",
-        f"Xvfb: {_output(['dpkg-query', '-W', '-f=${Version}', 'xvfb'])} (Debian package)",
+        f"Wine: {command_output(['wine', '--version'])}",
+        f"Xvfb: {command_output(['dpkg-query', '-W', '-f=${Version}', 'xvfb'])} (Debian package)",
         f"Python: {platform.python_version()}; pytest: {pytest.__version__}",
-        f"commit: {_output(['git', 'describe', '--always', '--dirty', '--abbrev=12'], root)}",
+        f"commit: {command_output(['git', 'describe', '--always', '--dirty', '--abbrev=12'], root)}",
         f"machine: {os.cpu_count()} cores, {_memory()} of memory, {platform.platform()}",
     ]
 
