@@ -153,17 +153,36 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
         # beyond the snapshot, which shows black there (a snapshot of more than the primary screen
         # would give the strip's colour); under Wine 10, which describes no monitor there, it stays
         # on the primary's last column, (1023, 400), and the pick is the pattern there.
+        # Under Wine 10 the X pointer itself may stop there too: where the primary monitor is the
+        # whole virtual screen, Wine confines the pointer to a full-screen window that has the
+        # foreground, from its activation or a left or right press on it (dlls/win32u/input.c:2018,
+        # message.c:3636-3637), with an X grab on an input-only window over that monitor
+        # (dlls/winex11.drv/mouse.c:366-431, grab_clipping_window); but not within 1 s of the
+        # thread's last confinement ending (input.c:2581 and 2647-2650). Whether the grab is in
+        # place when the warp comes thus depends on how long ago the previous picker closed: the
+        # warp has taken once the X pointer is where it sent it, or on the confinement's edge
+        # while Wine confines it. Wine 8 has the same rule (dlls/winex11.drv/mouse.c:567-571 there)
+        # but describes the second monitor, so it never confines the pointer here.
+        right = max(m[2] for m in scene.monitors)
+        bottom = max(m[3] for m in scene.monitors)
+        x, y = min(1150, right - 1), min(400, bottom - 1)
+        confined_edge = (min(1150, width - 1), min(400, height - 1))
+
+        def warp_taken():
+            pointer = scene.driver.pointer()
+            return pointer == (1150, 400) or (pointer == confined_edge and scene.driver.pointer_confined())
+
         scene.open_picker()
         scene.driver.move(900, 400)
         scene.driver.press(1)
         scene.driver.move(1000, 400)
         scene.driver.warp(1150, 400)
-        if poll(scene.driver.pointer, 5, want=(1150, 400)) != (1150, 400):
-            scene.fail(f"the pointer: got {scene.driver.pointer()}, want (1150, 400) after a move there")
+        if not poll(warp_taken, 5):
+            scene.fail(
+                f"the pointer: got {scene.driver.pointer()} (Wine confining it: {scene.driver.pointer_confined()}), "
+                f"want (1150, 400) after a move there, or {confined_edge} while Wine confines it to the picker"
+            )
         scene.driver.release(1)
-        right = max(m[2] for m in scene.monitors)
-        bottom = max(m[3] for m in scene.monitors)
-        x, y = min(1150, right - 1), min(400, bottom - 1)
         picked = oracles.pattern_colour(x, y) if x < width and y < height else (0, 0, 0)
         what = (
             "after a drag released at (1150, 400), beyond the primary monitor, on the second X screen only, "
