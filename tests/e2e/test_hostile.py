@@ -27,6 +27,7 @@ KNOWN_SEEDS = [
     44141767,  # "inspect.exe lost the main window" after a right-button release closed the picker
     283943288,  # a click after a menu closed went to the control that kept the mouse
     290878726,  # the same: a left click on "Chercher" did not open the picker
+    2045315828,  # a press on a toolbar tip's border activated the tip; once it hid, no window was active
     20261216,
     5,
 ]
@@ -133,11 +134,37 @@ class Storm:
 
     # --- Clicks on the main window ---------------------------------------------------------------
 
+    def tooltip_at(self, x, y):
+        """The rectangle of a visible tooltip over the screen point (x, y), else None."""
+        for w in self.scene.inspector.windows():
+            if w.visible and w.cls == "tooltips_class32":
+                if w.left <= x < w.left + w.width and w.top <= y < w.top + w.height:
+                    return (w.left, w.top, w.width, w.height)
+        return None
+
+    def point_at(self, x, y):
+        """Moves the pointer to a point relative to the main window, ready for a press there. A
+        toolbar's tip shows below the pointer, over the button's lower rows, so a point lower on the
+        same button may lie under it; a person sees it go as the pointer reaches it. The press waits
+        for that: Wine gives a press on the tip's one-pixel border, where its window procedure does
+        not hide it (dlls/comctl32/tooltips.c:2237-2244 in Wine 8), to the default handling, which
+        activates the tip (dlls/win32u/defwnd.c:2546-2556); the tip hides a moment later, as the
+        pointer is over no tool (tooltips.c:2026-2034), and with it gone Wine 8 makes the desktop
+        the foreground window (dlls/winex11.drv/event.c:856-862): the press that was to take the
+        window finds it inactive, and the keyboard is nowhere."""
+        self.driver.move(self.main_left + x, self.main_top + y)
+        tooltip = self.tooltip_at(self.main_left + x, self.main_top + y)
+        if tooltip is None:
+            return
+        self.driver.note(f"a tooltip at {tooltip} under the pointer: waited for it to go")
+        covered = poll(lambda: self.tooltip_at(self.main_left + x, self.main_top + y), 2, want=None)
+        self.check(f"a tooltip over ({x}, {y}) on the main window, the pointer there", covered, None)
+
     def click_main_window_at(self, x, y, button, repeat=1):
         """A click at a point relative to the main window, with no menu open or closing; a right
         click may open one."""
         self.close_menus()
-        self.driver.move(self.main_left + x, self.main_top + y)
+        self.point_at(x, y)
         self.driver.click(button, repeat)
         self.alive()
         if button == 3:
@@ -216,7 +243,7 @@ class Storm:
         person's does: before, a drop would be a click on the desktop behind, which would come in
         front."""
         self.close_menus()
-        self.driver.move(self.main_left + x, self.main_top + y)
+        self.point_at(x, y)
         if button != 1:
             self.driver.click(button)
             self.driver.key("Escape")
