@@ -139,16 +139,23 @@ LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return EraseBackground(wParam, lParam);
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN: {
+        case WM_MBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK: {
             // A button with a press handler gets the press instead of the toolbar's own tracking.
+            // The toolbar's class takes double clicks, so the second press of one comes as a
+            // double-click message: a press all the same, marked as the second.
             const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             TToolButton* button = ButtonAt(point);
             if (button != nullptr && button->OnMouseDown) {
-                const TMouseButton which = message == WM_LBUTTONDOWN   ? mbLeft
-                                           : message == WM_RBUTTONDOWN ? mbRight
-                                                                       : mbMiddle;
-                button->MouseDown(which, ShiftStateFromFlags(wParam), point.x - button->Left(),
-                                  point.y - button->Top());
+                const bool left = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK;
+                const bool right = message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK;
+                const bool second =
+                    message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
+                const TMouseButton which = left ? mbLeft : right ? mbRight : mbMiddle;
+                const TShiftState shift = ShiftStateFromFlags(wParam) | (second ? TShiftState{ssDouble} : 0u);
+                button->MouseDown(which, shift, point.x - button->Left(), point.y - button->Top());
                 return 0;
             }
             break;

@@ -28,6 +28,7 @@ KNOWN_SEEDS = [
     283943288,  # a click after a menu closed went to the control that kept the mouse
     290878726,  # the same: a left click on "Chercher" did not open the picker
     2045315828,  # a press on a toolbar tip's border activated the tip; once it hid, no window was active
+    723281314,  # a press on "Déplacement" just after a drag there came as a double click, and was ignored
     20261216,
     5,
 ]

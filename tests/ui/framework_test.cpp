@@ -201,6 +201,35 @@ TEST(Framework, PressHandlersGetTheShiftStateTheirMessageCarries) {
     SetKeyboardState(keyboard);
 }
 
+// The toolbar's class takes double clicks: the second press of a quick pair on a button that takes
+// presses comes as a double-click message, and is a press all the same (the window taken again by
+// "Déplacement" right after a first drag), marked as the second.
+TEST(Framework, TheSecondPressOfADoubleClickOnAToolbarButtonIsAPress) {
+    TToolButton* dragButton = Form1->ToolBar1->Button(6);
+    ASSERT_NE(dragButton, nullptr);
+    std::vector<std::pair<TMouseButton, TShiftState>> got;
+    const TMouseEvent saved = dragButton->OnMouseDown;
+    dragButton->OnMouseDown = [&](TObject*, TMouseButton button, TShiftState shift, int, int) {
+        got.emplace_back(button, shift);
+    };
+    const HWND toolbar = Form1->ToolBar1->Handle();
+    const LPARAM onIt = MAKELPARAM(dragButton->Left() + 5, dragButton->Top() + 5);
+    SendMessageW(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, onIt);
+    SendMessageW(toolbar, WM_LBUTTONUP, 0, onIt);
+    SendMessageW(toolbar, WM_LBUTTONDBLCLK, MK_LBUTTON, onIt);
+    SendMessageW(toolbar, WM_LBUTTONUP, 0, onIt);
+    SendMessageW(toolbar, WM_RBUTTONDBLCLK, MK_RBUTTON | MK_SHIFT, onIt);
+    SendMessageW(toolbar, WM_MBUTTONDBLCLK, MK_MBUTTON, onIt);
+    dragButton->OnMouseDown = saved;
+    const std::vector<std::pair<TMouseButton, TShiftState>> want = {
+        {mbLeft, ssLeft},
+        {mbLeft, ssLeft | ssDouble},
+        {mbRight, ssRight | ssShift | ssDouble},
+        {mbMiddle, ssMiddle | ssDouble},
+    };
+    EXPECT_EQ(got, want);
+}
+
 // The pointer's shape over a window of ours is that of the control under the pointer, or of the
 // control that has the mouse captured.
 TEST(Framework, ThePointersShapeIsThatOfTheControlUnderThePointer) {
