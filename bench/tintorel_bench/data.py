@@ -29,8 +29,8 @@ def size_data(result, counted=None):
     keys = [p for p in pairs if not p.unconfined("keys")]  # bursts that met the same Wine: confined in both
     bare = [p for p in pairs if not p.unconfined("bare")]
 
-    def memory(field, floor_field):
-        return [result.memory_mib(getattr(p, field), getattr(p, floor_field)) for p in pairs]
+    def memory(field, floor_field, among=pairs):
+        return [result.memory_mib(getattr(p, field), getattr(p, floor_field)) for p in among]
 
     def median(field, among=pairs):
         return median_or_none([getattr(p, field) for p in among])
@@ -71,6 +71,18 @@ def size_data(result, counted=None):
         capture_failure=result.capture_failure,
         x_read_mb_per_s=result.x_read_mb_per_s,
     )
+    baseline = [p for p in pairs if p.baseline_measured]
+    if baseline:
+        data["series"].update(
+            baseline_cpu_lens=[
+                p.ratio("baseline_cpu_per_move_ns", "lens_floor_cpu_per_move_ns")
+                for p in baseline
+                if p.baseline_swept_alike
+            ],
+            baseline_start_same_ui=[p.ratio("baseline_start_up_ms", "same_ui_start_up_ms") for p in baseline],
+            baseline_start_capture=[p.ratio("baseline_start_up_ms", "capture_start_up_ms") for p in baseline],
+            baseline_memory_start=memory("baseline_start_kib", "floor_start_kib", baseline),
+        )
     if counted is not None:
         data["requests_failure"] = counted.failure
         if not counted.failure:

@@ -39,6 +39,11 @@ class Pair:
     confined: bool = False  # Wine confined the pointer to the picker for its burst
     picked: tuple = ()
     wanted: tuple = ()
+    # The baseline program (bench/run --baseline COMMIT), where measured: an earlier commit's Tintorel.
+    baseline_start_up_ms: float = math.nan
+    baseline_start_kib: int = 0
+    baseline_cpu_per_move_ns: float = math.nan
+    baseline_swept_confined: bool = False
 
     def ratio(self, own, floor):
         """Tintorel's figure `own` over the floor's figure `floor`, both named as the fields are."""
@@ -52,6 +57,15 @@ class Pair:
     def swept_alike(self):
         """Whether Wine confined the pointer in both sweeps, or in neither."""
         return self.swept_confined == self.lens_floor_swept_confined
+
+    @property
+    def baseline_measured(self):
+        return not math.isnan(self.baseline_start_up_ms)
+
+    @property
+    def baseline_swept_alike(self):
+        """The same for the baseline program's sweep and the lens floor's."""
+        return self.baseline_swept_confined == self.lens_floor_swept_confined
 
     def unconfined(self, floor):
         """Which of the picker's burst and the floor's ("bare" or "keys") Wine did not confine the

@@ -89,6 +89,15 @@ INFORMATION = (
     Figure("lens_latency", "Move to lens on screen, × a square following the pointer"),
     Figure("memory_one", "Memory after 1 opening, moves and a pick, MiB above the full-screen window", kind="mib"),
     Figure("memory_over_same_ui", "Memory after start-up, MiB above the same-UI floor", kind="mib"),
+    # Measured only in a run given an earlier commit's program (bench/run --baseline COMMIT).
+    Figure("baseline_cpu_lens", "The baseline program: CPU per pointer move, × the lens floor's"),
+    Figure("baseline_start_same_ui", "The baseline program: start-up, × the same-UI floor's"),
+    Figure("baseline_start_capture", "The baseline program: start-up, × the capture floor's"),
+    Figure(
+        "baseline_memory_start",
+        "The baseline program: memory after start-up, MiB above the full-screen window",
+        kind="mib",
+    ),
 )
 
 

@@ -177,8 +177,13 @@ def missed_lines(wines):
     return lines or ["Every goal was met in this run."]
 
 
+def measured_somewhere(figure, wines):
+    return any(figure.key in size.get("series", {}) for wine in wines for size in wine["sizes"])
+
+
 def information_lines(wines):
-    lines = table(INFORMATION, wines, "Information (median)")
+    shown = [f for f in INFORMATION if not f.key.startswith("baseline_") or measured_somewhere(f, wines)]
+    lines = table(shown, wines, "Information (median)")
     heads = columns(wines)
 
     def capture(size):
@@ -211,6 +216,16 @@ def information_lines(wines):
     )
     for name, cell in extra:
         lines.append(f"| {name} | " + " | ".join(cell(size) for _, size in heads) + " |")
+    baselines = sorted({wine["information"]["baseline"] for wine in wines if wine["information"].get("baseline")})
+    if baselines:
+        lines.append("")
+        lines.append(
+            wrap(
+                f"The baseline program is Tintorel as it was at `{'`, `'.join(baselines)}`, built from that commit's "
+                f"tree and measured in the same pairs, between their halves (`bench/run --baseline "
+                f"{baselines[0].split()[0]}`)."
+            )
+        )
     for wine in wines:
         info = wine["information"]
         lines.append("")

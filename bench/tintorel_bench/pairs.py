@@ -11,7 +11,7 @@ from harness.inspector import InspectorError
 from .figures import Capture, Pair, SizeResult
 from .linux_process import settle
 from .mappings import private_kib
-from .settings import CONFINE_PAUSE_S, FLOOD_KEYS, FLOOD_MOVES, FLOOD_PAUSE_MS, WHITE
+from .settings import BASELINE, CONFINE_PAUSE_S, FLOOD_KEYS, FLOOD_MOVES, FLOOD_PAUSE_MS, WHITE
 from .text import first_line
 
 
@@ -29,8 +29,9 @@ class PairSeries:
     left to settle before it is timed, and the half that goes first alternates from pair to pair
     (the floors first in the even pairs, Tintorel first in the odd ones)."""
 
-    def __init__(self, stage):
+    def __init__(self, stage, baseline=False):
         self.stage = stage
+        self.baseline = baseline  # whether the baseline program is measured too, between the halves
         self.result = SizeResult(stage.width, stage.height)
 
     def floor_start_up_ms(self, name, title):
@@ -123,11 +124,26 @@ class PairSeries:
         finally:
             stage.stop(program)
 
+    def baseline_program(self, pair):
+        """The baseline program's figures for the goals where an earlier form of the program is
+        compared: start-up, memory after start-up, CPU per move in the open picker."""
+        stage = self.stage
+        program, pair.baseline_start_up_ms = stage.launch_tintorel(BASELINE)
+        try:
+            settle(program.pid)
+            pair.baseline_start_kib = private_kib(program.pid)
+            stage.open_picker()
+            pair.baseline_cpu_per_move_ns, pair.baseline_swept_confined = stage.cpu_per_move_ns(program.pid)
+        finally:
+            stage.stop(program)
+
     def measure_pair(self, number):
         """One pair, counted unless it is the first; a pair in which a step did not happen is
         dropped, saying why, and the series goes on."""
         pair = Pair(number, floors_first=number % 2 == 0)
-        halves = (self.floors, self.tintorel) if pair.floors_first else (self.tintorel, self.floors)
+        halves = [self.floors, self.tintorel] if pair.floors_first else [self.tintorel, self.floors]
+        if self.baseline:
+            halves.insert(1, self.baseline_program)
         try:
             for half in halves:
                 half(pair)
@@ -148,7 +164,13 @@ class PairSeries:
             f"memory {pair.start_kib - pair.floor_start_kib:+d}/{pair.one_opening_kib - pair.floor_in_use_kib:+d}/"
             f"{pair.five_openings_kib - pair.floor_in_use_kib:+d} KiB (same-UI floor "
             f"{pair.same_ui_kib - pair.floor_start_kib:+d}) over {snapshot_kib:.0f} KiB, pick "
-            f"{' '.join(map(str, pair.picked))} (click point {' '.join(pair.wanted)})",
+            f"{' '.join(map(str, pair.picked))} (click point {' '.join(pair.wanted)})"
+            + (
+                f"; the baseline program: start-up {pair.baseline_start_up_ms:.1f} ms, CPU per move "
+                f"{pair.baseline_cpu_per_move_ns:.0f} ns{'' if pair.baseline_swept_alike else ' (not counted)'}"
+                if pair.baseline_measured
+                else ""
+            ),
             flush=True,
         )
         if number > 0:  # the first pair warms Wine and the caches

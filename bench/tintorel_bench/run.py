@@ -14,6 +14,7 @@ import tempfile
 import time
 from pathlib import Path
 
+from harness.run_facts import command_output
 from harness.scene import Paths, ProgramsMissing
 from harness.template import begin_run, booted_template
 
@@ -27,6 +28,7 @@ from .page import DATA_NAME, FOLDER, summary_line, table, write_page
 from .pairs import PairSeries
 from .server_requests import RequestCount, RequestResult, request_lines
 from .settings import (
+    BASELINE,
     DEFAULT_PAIRS,
     DEFAULT_SIZES,
     DISPLAY_TRIES,
@@ -68,13 +70,41 @@ def parse_sizes(text):
     return sizes
 
 
-class Run:
-    """What every mode shares: the programs, the Wine prefix booted once, the fast X tool."""
+def build_baseline(commit, paths):
+    """Tintorel as it was at `commit`, built from that commit's tree (kept in build/baseline/) and
+    put beside the floors as the baseline program: the commit's words for the page."""
+    found = subprocess.run(
+        ["git", "-C", str(ROOT), "rev-parse", "--verify", "--quiet", f"{commit}^{{commit}}"],
+        capture_output=True,
+        text=True,
+    )
+    if found.returncode != 0:
+        raise SystemExit(f"bench/run: --baseline {commit}: got no such commit in {ROOT}, want one")
+    sha = found.stdout.strip()
+    tree = ROOT / "build" / "baseline" / sha[:12]
+    exe = tree / "build" / "windows" / "app" / "Tintorel.exe"
+    if not exe.is_file():
+        print(f"bench/run: the baseline program: building {sha[:12]} in {tree}", flush=True)
+        shutil.rmtree(tree, ignore_errors=True)
+        tree.mkdir(parents=True)
+        archive = subprocess.Popen(["git", "-C", str(ROOT), "archive", sha], stdout=subprocess.PIPE)
+        subprocess.run(["tar", "-x", "-C", str(tree)], stdin=archive.stdout, check=True)
+        if archive.wait() != 0:
+            raise SystemExit(f"bench/run: git archive {sha}: got exit status {archive.returncode}, want 0")
+        subprocess.run([str(tree / "scripts" / "build"), "windows", "Tintorel"], check=True, stdout=subprocess.DEVNULL)
+    shutil.copy2(exe, paths.exe(BASELINE))
+    return command_output(["git", "log", "-1", "--format=%h (%cs)", "--abbrev=12", sha], ROOT)
 
-    def __init__(self, paths, template, fast_tool):
+
+class Run:
+    """What every mode shares: the programs, the Wine prefix booted once, the fast X tool, and the
+    baseline program's commit if one is measured too."""
+
+    def __init__(self, paths, template, fast_tool, baseline=None):
         self.paths = paths
         self.template = template
         self.fast_tool = fast_tool
+        self.baseline = baseline
 
     def open_stage(self, width, height, request_trace=None):
         """(the size's Stage, None), or (None, why not) after DISPLAY_TRIES tries."""
@@ -115,7 +145,7 @@ class Run:
         result = self.on_stage(
             width,
             height,
-            lambda stage: PairSeries(stage).measure(pairs),
+            lambda stage: PairSeries(stage, self.baseline is not None).measure(pairs),
             lambda why: SizeResult(width, height, failure=why),
         )
         if not result.failure:
@@ -196,6 +226,7 @@ def full_run(run, options, sizes, pairs, started, load_before):
         traces["memory"] = each_size(sizes, run.memory, memory_lines)
     information = executable(run.paths.exe("Tintorel"), run.template / "drive_c" / "windows" / "system32")
     information["lens_render"] = lens_render
+    information["baseline"] = run.baseline
     minutes = math.ceil((time.monotonic() - started) / 60)
     sizes_data = [size_data(result, counts.get((result.width, result.height))) for result in results]
     return wine_data(ROOT, sizes_data, pairs - 1, minutes, load_before, traces, information)
@@ -250,6 +281,12 @@ def main():
     parser.add_argument(
         "--output", type=Path, help="where the page goes (docs/PERFORMANCE.md unless --quick or another mode)"
     )
+    parser.add_argument(
+        "--baseline",
+        metavar="COMMIT",
+        help="also measure Tintorel as it was at COMMIT, built from its tree, in the same pairs: its start-up, memory "
+        "and CPU per move, under Information",
+    )
     parser.add_argument("--result", type=Path, help=argparse.SUPPRESS)  # the run in Debian 13 writes here
     options = parser.parse_args()
     if options.render is not None:
@@ -282,6 +319,8 @@ def main():
         if here not in wanted or len(wanted) > 1:
             prepare()
             forwarded = [flag for flag, given in (("--quick", options.quick), (f"--{mode}", mode != "pairs")) if given]
+            if options.baseline and mode == "pairs":
+                forwarded += ["--baseline", options.baseline]
             elsewhere = Debian13Run(forwarded)
         own = run_here(options, mode, sizes, pairs, started, load_before) if here in wanted else None
         other = elsewhere.result() if elsewhere else None
@@ -333,11 +372,12 @@ def run_here(options, mode, sizes, pairs, started, load_before):
         paths = Paths.built(targets)
     except ProgramsMissing as missing:
         raise SystemExit(f"bench/run: {missing}")
+    baseline = build_baseline(options.baseline, paths) if options.baseline and mode == "pairs" else None
     # One Wine prefix booted for the run: each size's is a copy of it, made in a moment. The boot's
     # logs are kept when the run fails, not when it is stopped from outside.
     logs = Path(tempfile.mkdtemp(prefix="tintorel-bench."))
     try:
-        result = measure_here(options, mode, sizes, pairs, started, load_before, paths, logs)
+        result = measure_here(options, mode, sizes, pairs, started, load_before, paths, logs, baseline)
     except KeyboardInterrupt:
         shutil.rmtree(logs, ignore_errors=True)
         raise
@@ -345,9 +385,9 @@ def run_here(options, mode, sizes, pairs, started, load_before):
     return result
 
 
-def measure_here(options, mode, sizes, pairs, started, load_before, paths, logs):
+def measure_here(options, mode, sizes, pairs, started, load_before, paths, logs, baseline):
     with booted_template(logs, TEMPLATE_BOOT_SECONDS) as template:
-        run = Run(paths, template, NATIVE_BUILD / "bench" / "x_driver")
+        run = Run(paths, template, NATIVE_BUILD / "bench" / "x_driver", baseline)
         if mode == "trace":
             runs = trace_runs()
             lines = each_size(sizes, lambda w, h: run.trace(w, h, runs), lambda lines: lines)

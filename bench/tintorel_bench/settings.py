@@ -21,6 +21,9 @@ WINDOWS_TARGETS = (
     "capture_bench",
     "startup_phases",
 )
+# The program of an earlier commit (bench/run --baseline), built from that commit's tree and put
+# beside the floors under this name.
+BASELINE = "baseline_tintorel"
 TRACE_TARGETS = ("inspect", "test_pattern", "startup_phases")
 REQUEST_TARGETS = ("Tintorel", "inspect", "test_pattern", "fullscreen_window", "keyboard_floor")
 MEMORY_TARGETS = ("Tintorel", "inspect", "test_pattern", "fullscreen_window", "same_ui_floor")

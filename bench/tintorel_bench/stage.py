@@ -72,10 +72,11 @@ class Stage:
     def launch_floor(self, name, title, arguments=()):
         return self.launch(name, title, arguments, cwd=self.paths.build / "bench")
 
-    def launch_tintorel(self):
-        """Tintorel launched and timed until its main window is mapped, then waited for until Windows
-        shows it too, as the scenarios start it: (program, milliseconds)."""
-        program, milliseconds = self.launch("Tintorel", "Form1", cwd=self.paths.build / "app")
+    def launch_tintorel(self, name="Tintorel"):
+        """Tintorel (or the baseline program, by its name) launched and timed until its main window
+        is mapped, then waited for until Windows shows it too, as the scenarios start it:
+        (program, milliseconds)."""
+        program, milliseconds = self.launch(name, "Form1", cwd=self.paths.exe(name).parent)
         self.scene.tintorel = program
         self.scene.wait_main_window_known(program)
         return program, milliseconds
