@@ -57,13 +57,15 @@ def boot_template(prefix, display, log):
     one to map or withdraw windows (it would wait two seconds each time the picker closes). If the
     boot fails, its server is ended and raises WineError saying why; the caller removes the prefix."""
     environment = wine_environment(prefix, display)
+    # Wine's own errors go to the boot's log, so that a step that fails says why there.
+    environment["WINEDEBUG"] = "err+all,fixme-all"
     steps = (
         (["wineboot", "-i"], 180),
         (["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f"], 60),
         (["wine", "reg", "query", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed"], 60),
         (["wineserver", "-w"], 60),
     )
-    said = ""
+    said, query_status = "", None
     try:
         with open(log, "ab") as output:
             for arguments, seconds in steps:
@@ -74,12 +76,16 @@ def boot_template(prefix, display, log):
                 except subprocess.TimeoutExpired:
                     raise WineError(f"the Wine prefix template: {arguments[0]} did not end in {seconds} s (see {log})")
                 output.write(done.stdout + done.stderr + f"(status {done.returncode})\n".encode())
-                said = done.stdout.decode("utf-8", "replace") if "query" in arguments else said
+                if "query" in arguments:
+                    said, query_status = done.stdout.decode("utf-8", "replace"), done.returncode
     except BaseException:
         end_server(environment, prefix)
         raise
     if "REG_SZ" not in said or not said.rstrip().endswith("N"):
-        raise WineError(f"the Wine prefix template {prefix}: got Managed {said.strip()!r}, want N (see {log})")
+        raise WineError(
+            f"the Wine prefix template {prefix}: got Managed {said.strip()!r} (wine reg query's exit status "
+            f"{query_status}), want N; each step's output and Wine's errors are in {log}"
+        )
     if not (Path(prefix) / "system.reg").is_file():
         raise WineError(f"the Wine prefix template {prefix}: got no system.reg after wineboot, want a booted prefix")
 
