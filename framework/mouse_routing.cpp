@@ -4,6 +4,7 @@
 
 #include "control.h"
 #include "exception_barrier.h"
+#include "mouse_button.h"
 #include "shift_state.h"
 
 HCURSOR CursorHandle(TCursor cursor) {
@@ -49,38 +50,26 @@ LRESULT TWinControl::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     TControl* target = captureControl_ != nullptr ? captureControl_ : ControlAt(point);
     const int x = target == this ? point.x : point.x - target->Left();
     const int y = target == this ? point.y : point.y - target->Top();
-    const TShiftState shift = ShiftStateFromFlags(wParam);
-
-    switch (message) {
-        case WM_MOUSEMOVE:
-            target->MouseMove(shift, x, y);
-            break;
-        case WM_LBUTTONDOWN:
-            captureControl_ = target;
-            SetCapture(handle_);
-            target->MouseDown(mbLeft, shift, x, y);
-            break;
-        case WM_RBUTTONDOWN:
-            target->MouseDown(mbRight, shift, x, y);
-            break;
-        case WM_MBUTTONDOWN:
-            target->MouseDown(mbMiddle, shift, x, y);
-            break;
-        case WM_LBUTTONUP:
-            captureControl_ = nullptr;
-            if (GetCapture() == handle_)
-                ReleaseCapture();
-            target->MouseUp(mbLeft, shift, x, y);
-            break;
-        case WM_RBUTTONUP:
-            target->MouseUp(mbRight, shift, x, y);
-            break;
-        case WM_MBUTTONUP:
-            target->MouseUp(mbMiddle, shift, x, y);
-            break;
-        default:
-            break;
+    if (message == WM_MOUSEMOVE) {
+        target->MouseMove(ShiftStateFromFlags(wParam), x, y);
+        return 0;
     }
+    const std::optional<ButtonMessage> pressed = ButtonMessageOf(message);
+    if (!pressed)
+        return 0;
+    // The left button takes the mouse for the control it went down on, until it comes up.
+    if (pressed->button == mbLeft && pressed->down) {
+        captureControl_ = target;
+        SetCapture(handle_);
+    } else if (pressed->button == mbLeft) {
+        captureControl_ = nullptr;
+        if (GetCapture() == handle_)
+            ReleaseCapture();
+    }
+    if (pressed->down)
+        target->MouseDown(pressed->button, ShiftStateOf(*pressed, wParam), x, y);
+    else
+        target->MouseUp(pressed->button, ShiftStateOf(*pressed, wParam), x, y);
     return 0;
 }
 

@@ -3,8 +3,8 @@
 #include <windowsx.h>
 
 #include "exception_barrier.h"
+#include "mouse_button.h"
 #include "property_value.h"
-#include "shift_state.h"
 #include "text.h"
 
 namespace {
@@ -149,13 +149,9 @@ LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             TToolButton* button = ButtonAt(point);
             if (button != nullptr && button->OnMouseDown) {
-                const bool left = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK;
-                const bool right = message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK;
-                const bool second =
-                    message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
-                const TMouseButton which = left ? mbLeft : right ? mbRight : mbMiddle;
-                const TShiftState shift = ShiftStateFromFlags(wParam) | (second ? TShiftState{ssDouble} : 0u);
-                button->MouseDown(which, shift, point.x - button->Left(), point.y - button->Top());
+                const ButtonMessage pressed = *ButtonMessageOf(message);
+                button->MouseDown(pressed.button, ShiftStateOf(pressed, wParam), point.x - button->Left(),
+                                  point.y - button->Top());
                 return 0;
             }
             break;
