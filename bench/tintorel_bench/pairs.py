@@ -91,17 +91,32 @@ class PairSeries:
         finally:
             stage.stop(follow, "FloorWindow")
 
+    def start_and_sweep(self, name):
+        """Tintorel, or the baseline program, launched and timed, its memory read once it has
+        settled, then the picker opened and swept: (program, start-up ms, KiB after start-up, CPU ns
+        a move, whether Wine confined the pointer for the sweep), the program left running in its
+        open picker. A program whose step did not happen is stopped and ScenarioFailure raised."""
+        stage = self.stage
+        program, start_up_ms = stage.launch_tintorel(name)
+        try:
+            settle(program.pid)
+            start_kib = private_kib(program.pid)
+            stage.open_picker()
+            cpu_per_move_ns, confined = stage.cpu_per_move_ns(program.pid)
+        except BaseException:
+            stage.stop(program)
+            raise
+        return program, start_up_ms, start_kib, cpu_per_move_ns, confined
+
     def tintorel(self, pair):
         """Tintorel's half of the pair, filled into it. A step that does not happen (a window that
         does not come or go, a lens that is never drawn) raises ScenarioFailure."""
         stage = self.stage
-        program, pair.start_up_ms = stage.launch_tintorel()
+        program, pair.start_up_ms, pair.start_kib, pair.cpu_per_move_ns, pair.swept_confined = self.start_and_sweep(
+            "Tintorel"
+        )
         try:
             pid = program.pid
-            settle(pid)
-            pair.start_kib = private_kib(pid)
-            stage.open_picker()
-            pair.cpu_per_move_ns, pair.swept_confined = stage.cpu_per_move_ns(pid)
             settle(pid)
             pair.lens_us = stage.latency_us(stage.lens_area)
             stage.pick_at(*stage.pick_point(0))
@@ -127,15 +142,14 @@ class PairSeries:
     def baseline_program(self, pair):
         """The baseline program's figures for the goals where an earlier form of the program is
         compared: start-up, memory after start-up, CPU per move in the open picker."""
-        stage = self.stage
-        program, pair.baseline_start_up_ms = stage.launch_tintorel(BASELINE)
-        try:
-            settle(program.pid)
-            pair.baseline_start_kib = private_kib(program.pid)
-            stage.open_picker()
-            pair.baseline_cpu_per_move_ns, pair.baseline_swept_confined = stage.cpu_per_move_ns(program.pid)
-        finally:
-            stage.stop(program)
+        (
+            program,
+            pair.baseline_start_up_ms,
+            pair.baseline_start_kib,
+            pair.baseline_cpu_per_move_ns,
+            pair.baseline_swept_confined,
+        ) = self.start_and_sweep(BASELINE)
+        self.stage.stop(program)
 
     def measure_pair(self, number):
         """One pair, counted unless it is the first; a pair in which a step did not happen is
