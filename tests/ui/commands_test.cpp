@@ -149,6 +149,9 @@ std::string NarrowOrNull(const wchar_t* text) {
     return text ? Narrow(text) : "<null>";
 }
 
+// The slot the program's calls to the shell's execute call go through.
+extern "C" decltype(&ShellExecuteW) __imp_ShellExecuteW;
+
 HINSTANCE WINAPI RecordShellExecute(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR, INT show) {
     shellCalls.push_back({owner != nullptr, NarrowOrNull(file), NarrowOrNull(parameters), NarrowOrNull(verb), show});
     long long answer = 42;
@@ -158,16 +161,13 @@ HINSTANCE WINAPI RecordShellExecute(HWND owner, LPCWSTR verb, LPCWSTR file, LPCW
     }
     return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(answer));
 }
-static_assert(std::is_same_v<decltype(&RecordShellExecute), decltype(&ShellExecuteW)>,
-              "the recorder stands in the import table slot of ShellExecuteW, so it has its exact type");
 
 class Shell : public testing::Test {
 protected:
     void SetUp() override {
         shellCalls.clear();
         shellAnswers.clear();
-        recorder_.emplace("shell32.dll", "ShellExecuteW", reinterpret_cast<const void*>(&RecordShellExecute));
-        ASSERT_TRUE(recorder_->Patched()) << "the executable does not import ShellExecuteW from shell32.dll";
+        recorder_.emplace(__imp_ShellExecuteW, &RecordShellExecute);
         Form1->Show();
         Pump();
     }
@@ -178,7 +178,7 @@ protected:
         return watcher.boxes;
     }
     std::string Page() const { return HelpPagePath(Form1->WorkingDirectory()); }
-    std::optional<ImportPatch> recorder_;
+    std::optional<ImportPatch<decltype(&ShellExecuteW)>> recorder_;
 };
 
 TEST_F(Shell, HelpShowsItsTextThenStartsTheBrowserOnTheQuotedPageEachTime) {

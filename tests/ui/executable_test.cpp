@@ -53,8 +53,9 @@ protected:
 
 // The executable needs no library beyond the system's own, and runs on every system its manifest
 // names: it imports none of the calls that give a monitor's own scale, which the oldest of them
-// lack (the program looks them up when it runs).
-TEST_F(Executable, ImportsOnlyTheSystemsLibrariesAndNoCallTheOldestSystemsLack) {
+// lack (the program looks them up when it runs). The shell and COM, which only "Aide" and "Site
+// Internet" use, are not among the libraries mapped at start-up: their loading waits for that use.
+TEST_F(Executable, ImportsOnlyTheSystemsLibrariesNotTheShellAndNoCallTheOldestSystemsLack) {
     // Mapped as an image: the import table lies at its virtual addresses. The handle's low bits
     // say how it was mapped.
     const auto* base = reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(module_) & ~ULONG_PTR{3});
@@ -64,8 +65,7 @@ TEST_F(Executable, ImportsOnlyTheSystemsLibrariesAndNoCallTheOldestSystemsLack) 
     ASSERT_EQ(nt->Signature, static_cast<DWORD>(IMAGE_NT_SIGNATURE));
     const IMAGE_DATA_DIRECTORY& table = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     ASSERT_NE(table.VirtualAddress, 0u);
-    const std::vector<std::string> system{"comctl32.dll", "gdi32.dll",   "kernel32.dll", "msvcrt.dll",
-                                          "ole32.dll",    "shell32.dll", "user32.dll"};
+    const std::vector<std::string> system{"comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll"};
     const std::vector<std::string> newer{"GetDpiForWindow", "GetDpiForMonitor", "GetDpiForSystem",
                                          "SetThreadDpiAwarenessContext"};
     std::vector<std::string> foreign, tooNew;
@@ -87,7 +87,7 @@ TEST_F(Executable, ImportsOnlyTheSystemsLibrariesAndNoCallTheOldestSystemsLack) 
                 tooNew.push_back(library + "!" + function);
         }
     }
-    EXPECT_EQ(foreign, std::vector<std::string>{}) << "libraries that are not the system's";
+    EXPECT_EQ(foreign, std::vector<std::string>{}) << "libraries mapped at start-up that are not the system's five";
     EXPECT_EQ(tooNew, std::vector<std::string>{}) << "calls the oldest systems lack";
 }
 

@@ -3,21 +3,30 @@
 #include <windows.h>
 
 // For one scope, the calls this executable makes to one function of a system library go to
-// `replacement` instead: the slot of the executable's import table that the loader filled with
-// the function's address is written over, and put back at the end. The program's code is the same
-// as it ships; only what it calls changes.
+// `replacement` instead. The program calls a system function through its import slot, the pointer
+// the toolchain names __imp_ followed by the function's name: filled by the loader at start-up for
+// a library linked as usual, or at the first call for one whose loading is delayed. That slot is
+// written over, and put back at the end. The program's code is the same as it ships; only what it
+// calls changes.
+//
+//   extern "C" decltype(&CreateDIBSection) __imp_CreateDIBSection;
+//   const ImportPatch patch(__imp_CreateDIBSection, &Replacement);
+template <typename Function>
 class ImportPatch {
 public:
-    ImportPatch(const char* library, const char* function, const void* replacement);
+    ImportPatch(Function& slot, Function replacement) : slot_(slot), original_(slot) { Write(replacement); }
     ImportPatch(const ImportPatch&) = delete;
     ImportPatch& operator=(const ImportPatch&) = delete;
-    ~ImportPatch();
-    // Whether the executable imports the function, so that the replacement is in place.
-    bool Patched() const { return slot_ != nullptr; }
+    ~ImportPatch() { Write(original_); }
 
 private:
-    void Write(const void* address);
+    void Write(Function address) {
+        DWORD was = 0;
+        VirtualProtect(&slot_, sizeof slot_, PAGE_READWRITE, &was);
+        slot_ = address;
+        VirtualProtect(&slot_, sizeof slot_, was, &was);
+    }
 
-    const void** slot_ = nullptr;
-    const void* original_ = nullptr;
+    Function& slot_;
+    const Function original_;
 };

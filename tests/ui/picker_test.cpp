@@ -11,6 +11,9 @@ void Post(UINT message, WPARAM wParam, int x, int y) {
     PostMessageW(Form2->Handle(), message, wParam, MAKELPARAM(x, y));
 }
 
+// The slot the program's calls to CreateDIBSection go through.
+extern "C" decltype(&CreateDIBSection) __imp_CreateDIBSection;
+
 // The system's answer when it is out of resources for a bitmap.
 HBITMAP WINAPI NoDibSection(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD) {
     return nullptr;
@@ -225,8 +228,7 @@ TEST(Picker, AFailedCaptureIsShownOnceAndThePickerStillOpensAndPicksBlack) {
     ExceptionRecorder recorder;
     TForm2* failed = nullptr;
     {
-        const ImportPatch outOfResources("gdi32.dll", "CreateDIBSection", reinterpret_cast<const void*>(&NoDibSection));
-        ASSERT_TRUE(outOfResources.Patched()) << "the executable does not import CreateDIBSection from gdi32.dll";
+        const ImportPatch outOfResources(__imp_CreateDIBSection, &NoDibSection);
         Application->CreateForm(failed);
     }
     EXPECT_EQ(recorder.messages.size(), 1u);
