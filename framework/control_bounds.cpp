@@ -26,8 +26,11 @@ void TControl::BoundsChanged(const RECT& before) {
     }
 }
 
-void TWinControl::BoundsChanged(const RECT&) {
-    if (handle_ != nullptr)
+void TWinControl::BoundsChanged(const RECT& before) {
+    // A child window moves only when the program moves it, so bounds that stay mean a window that
+    // stays; a top-level one may have been moved by the user or the system, and is always placed.
+    const RECT after = BoundsRect();
+    if (handle_ != nullptr && (parent_ == nullptr || !EqualRect(&before, &after)))
         SetWindowPos(handle_, nullptr, left_, top_, width_, height_, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -68,6 +71,6 @@ void TControl::RepaintArea(const RECT& area) {
         parent_->PaintAreaNow(area);
         return;
     }
-    if (HWND window = PaintWindow())
+    if (HWND window = PaintWindow(); window != nullptr && !IsRectEmpty(&area))
         InvalidateRect(window, &area, TRUE);
 }

@@ -77,14 +77,12 @@ void TWinControl::CreateHandle(HWND parentWindow) {
             systemProc_ = reinterpret_cast<WNDPROC>(
                 SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::WindowProc)));
         }
-        if (parent_ != nullptr) {
-            // Each windowed child lies above those created before it.
-            SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        }
     }
-    for (auto& control : controls_) {
-        if (control->IsWindowed())
-            static_cast<TWinControl*>(control.get())->CreateHandle(handle_);
+    // Each windowed child lies above those that come before it. The system puts a new child window
+    // at the bottom of its siblings, so they are made from the last to the first.
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        if ((*it)->IsWindowed())
+            static_cast<TWinControl*>(it->get())->CreateHandle(handle_);
     }
 }
 

@@ -48,6 +48,9 @@ HMONITOR TForm::OpeningMonitor() const {
 
 void TForm::Create(HWND ownerWindow, int dpi) {
     ScaleForDpi(dpi > 0 ? dpi : MonitorDpi(OpeningMonitor()));
+    // Made where it will first be shown, unless its scale changes on the way.
+    if (Position == poScreenCenter)
+        PlaceCentred();
     CreateHandle(ownerWindow);
     if (dpi <= 0) {
         const int shown = WindowDpi(Handle());
@@ -145,11 +148,17 @@ void TForm::PlaceOnFirstShow() {
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    if (Position == poScreenCenter) {
-        const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-        const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-        SetBounds((screenWidth - width_) / 2, (screenHeight - height_) / 2, width_, height_);
-    }
+    // Nothing has moved the window before it is first shown: it is placed again only if its size
+    // has changed since it was made.
+    if (Position == poScreenCenter)
+        PlaceCentred();
+}
+
+void TForm::PlaceCentred() {
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - width_) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - height_) / 2;
+    if (left != left_ || top != top_)
+        SetBounds(left, top, width_, height_);
 }
 
 bool TForm::Showing() const {

@@ -80,6 +80,8 @@ protected:
 private:
     HMONITOR OpeningMonitor() const;
     void PlaceOnFirstShow();
+    // Centred on the primary screen; a form already there is left as it is.
+    void PlaceCentred();
 
     int designClientWidth_ = 0;
     int designClientHeight_ = 0;
