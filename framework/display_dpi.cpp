@@ -1,20 +1,11 @@
 #include "display_dpi.h"
 
 #include "dc_scopes.h"
+#include "system_call.h"
 
 namespace {
 
 constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI: the scale the user chose for the monitor
-
-// A call of a system library that older systems lack, looked up once; nullptr where it is missing.
-// The library stays loaded for the life of the process. (A cast through a function type without
-// parameters is the one GCC accepts between unrelated function types.)
-template <class Call>
-Call SystemCall(const wchar_t* library, const char* name) {
-    HMODULE module = LoadLibraryW(library);
-    return module != nullptr ? reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
-                             : nullptr;
-}
 
 int ScreenDpi() {
     const WindowDc screen;

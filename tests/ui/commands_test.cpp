@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -149,9 +150,6 @@ std::string NarrowOrNull(const wchar_t* text) {
     return text ? Narrow(text) : "<null>";
 }
 
-// The slot the program's calls to the shell's execute call go through.
-extern "C" decltype(&ShellExecuteW) __imp_ShellExecuteW;
-
 HINSTANCE WINAPI RecordShellExecute(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR, INT show) {
     shellCalls.push_back({owner != nullptr, NarrowOrNull(file), NarrowOrNull(parameters), NarrowOrNull(verb), show});
     long long answer = 42;
@@ -162,12 +160,27 @@ HINSTANCE WINAPI RecordShellExecute(HWND owner, LPCWSTR verb, LPCWSTR file, LPCW
     return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(answer));
 }
 
+// The program looks the shell's execute call up when it makes it. The test answers that lookup with
+// the recorder, through the slot the program's calls to GetProcAddress go through; every other
+// lookup gets the system's answer.
+extern "C" decltype(&GetProcAddress) __imp_GetProcAddress;
+decltype(&GetProcAddress) systemGetProcAddress = nullptr;
+
+FARPROC WINAPI LookUpTheRecorderForTheShell(HMODULE module, LPCSTR name) {
+    if (!IS_INTRESOURCE(name) && std::strcmp(name, "ShellExecuteW") == 0 && module == GetModuleHandleW(L"shell32.dll"))
+        return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&RecordShellExecute));
+    return systemGetProcAddress(module, name);
+}
+static_assert(std::is_same_v<decltype(&RecordShellExecute), decltype(&ShellExecuteW)>,
+              "the recorder stands in for ShellExecuteW, so it has its exact type");
+
 class Shell : public testing::Test {
 protected:
     void SetUp() override {
         shellCalls.clear();
         shellAnswers.clear();
-        recorder_.emplace(__imp_ShellExecuteW, &RecordShellExecute);
+        systemGetProcAddress = __imp_GetProcAddress;
+        recorder_.emplace(__imp_GetProcAddress, &LookUpTheRecorderForTheShell);
         Form1->Show();
         Pump();
     }
@@ -178,7 +191,7 @@ protected:
         return watcher.boxes;
     }
     std::string Page() const { return HelpPagePath(Form1->WorkingDirectory()); }
-    std::optional<ImportPatch<decltype(&ShellExecuteW)>> recorder_;
+    std::optional<ImportPatch<decltype(&GetProcAddress)>> recorder_;
 };
 
 TEST_F(Shell, HelpShowsItsTextThenStartsTheBrowserOnTheQuotedPageEachTime) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <windows.h>
+
+// A call of a system library, looked up when the program makes it: for the calls that older systems
+// lack, and for the libraries only a rare command uses (the shell, COM), which the loader then maps
+// at that command rather than at every start-up. nullptr where the library or the call is missing.
+// The library stays loaded for the life of the process: what a call starts, such as the shell's
+// extensions, may outlive it. (A cast through a function type without parameters is the one GCC
+// accepts between unrelated function types.)
+template <class Call>
+Call SystemCall(const wchar_t* library, const char* name) {
+    HMODULE module = LoadLibraryW(library);
+    return module != nullptr ? reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
+                             : nullptr;
+}
