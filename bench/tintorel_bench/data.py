@@ -82,6 +82,14 @@ def size_data(result, counted=None):
             baseline_start_same_ui=[p.ratio("baseline_start_up_ms", "same_ui_start_up_ms") for p in baseline],
             baseline_start_capture=[p.ratio("baseline_start_up_ms", "capture_start_up_ms") for p in baseline],
             baseline_memory_start=memory("baseline_start_kib", "floor_start_kib", baseline),
+            # Tintorel against the baseline program directly, pair by pair: the two programs' own
+            # ratios to a floor also differ by where each stands in the pair.
+            baseline_tintorel_start=[p.ratio("start_up_ms", "baseline_start_up_ms") for p in baseline],
+            baseline_tintorel_cpu=[
+                p.ratio("cpu_per_move_ns", "baseline_cpu_per_move_ns")
+                for p in baseline
+                if p.baseline_swept_confined == p.swept_confined
+            ],
         )
     if counted is not None:
         data["requests_failure"] = counted.failure

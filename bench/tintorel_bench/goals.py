@@ -98,6 +98,8 @@ INFORMATION = (
         "The baseline program: memory after start-up, MiB above the full-screen window",
         kind="mib",
     ),
+    Figure("baseline_tintorel_start", "Tintorel's start-up, × the baseline program's in the same pair"),
+    Figure("baseline_tintorel_cpu", "Tintorel's CPU per pointer move, × the baseline program's in the same pair"),
 )
 
 
