@@ -8,6 +8,10 @@
 // The library stays loaded for the life of the process: what a call starts, such as the shell's
 // extensions, may outlive it. (A cast through a function type without parameters is the one GCC
 // accepts between unrelated function types.)
+//
+// MinGW-w64's delay-import libraries would bind such calls without a loader of our own, but the
+// linker of binutils 2.44 (Debian 13's) makes the import section read-only, where the toolchain's
+// helper then writes each address it binds: the program would crash at its first shell call.
 template <class Call>
 Call SystemCall(const wchar_t* library, const char* name) {
     HMODULE module = LoadLibraryW(library);
