@@ -4,10 +4,9 @@
 
 // For one scope, the calls this executable makes to one function of a system library go to
 // `replacement` instead. The program calls a system function through its import slot, the pointer
-// the toolchain names __imp_ followed by the function's name: filled by the loader at start-up for
-// a library linked as usual, or at the first call for one whose loading is delayed. That slot is
-// written over, and put back at the end. The program's code is the same as it ships; only what it
-// calls changes.
+// the loader fills at start-up and the toolchain names __imp_ followed by the function's name. That
+// slot is written over, and put back at the end. The program's code is the same as it ships; only
+// what it calls changes.
 //
 //   extern "C" decltype(&CreateDIBSection) __imp_CreateDIBSection;
 //   const ImportPatch patch(__imp_CreateDIBSection, &Replacement);
