@@ -342,7 +342,7 @@ __attribute__((target("avx2"))) void RenderWholeBlockLens(const ImageView& snaps
 
 }  // namespace
 
-LensOrigin RenderLens(const ImageView& snapshot, const ImageView& lens, std::int32_t x, std::int32_t y, LensPath path) {
+LensOrigin RenderLens(const ImageView& snapshot, const ImageView& lens, std::int32_t x, std::int32_t y) {
     const LensOrigin origin{std::int64_t{x} - kLensPlacementOffset, std::int64_t{y} - kLensPlacementOffset};
     if (lens.width <= 0 || lens.height <= 0 || lens.bits == nullptr)
         return origin;
@@ -352,24 +352,13 @@ LensOrigin RenderLens(const ImageView& snapshot, const ImageView& lens, std::int
     const bool blockInside = snapshot.bits != nullptr && snapshot.Contains(blockLeft, blockTop) &&
                              snapshot.Contains(blockLeft + kLensBlock - 1, blockTop + kLensBlock - 1);
 #if defined(TINTOREL_LENS_AVX2)
-    if (path == LensPath::Fastest && blockInside && lens.width == kLensSize && lens.height == kLensSize &&
-        ProcessorHasAvx2()) {
+    if (blockInside && lens.width == kLensSize && lens.height == kLensSize && ProcessorHasAvx2()) {
         RenderWholeBlockLens(snapshot, lens, static_cast<int>(blockLeft), static_cast<int>(blockTop));
         return origin;
     }
-#else
-    (void)path;
 #endif
     RenderClippedLens(snapshot, lens, blockLeft, blockTop, blockInside);
     return origin;
-}
-
-bool LensHasFastPath() {
-#if defined(TINTOREL_LENS_AVX2)
-    return ProcessorHasAvx2();
-#else
-    return false;
-#endif
 }
 
 TColorSample SampleLensCentre(const ImageView& lens) {

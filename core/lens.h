@@ -19,23 +19,12 @@ struct LensOrigin {
     std::int64_t top = 0;
 };
 
-// How the lens is drawn. Fastest takes the processor's fast path where the lens and the pointer
-// allow it (a 64 x 64 lens whose block lies on the snapshot, on a processor with AVX2) and the
-// general path elsewhere; General always takes the general path, which draws any lens size at any
-// pointer. Both draw the same bytes; the tests hold them to it.
-enum class LensPath { Fastest, General };
-
 // Redraws `lens` for pointer (x, y) from `snapshot` and returns where the lens's top-left corner
 // goes so that it is centred on the pointer. Where the block reaches beyond the snapshot the lens
-// shows black.
-LensOrigin RenderLens(const ImageView& snapshot,
-                      const ImageView& lens,
-                      std::int32_t x,
-                      std::int32_t y,
-                      LensPath path = LensPath::Fastest);
-
-// Whether LensPath::Fastest has a path of its own on this processor.
-bool LensHasFastPath();
+// shows black. A 64 x 64 lens whose block lies on the snapshot is drawn by a path of its own on a
+// processor with AVX2; every other lens, and every lens on other processors, by the general path,
+// to the same bytes.
+LensOrigin RenderLens(const ImageView& snapshot, const ImageView& lens, std::int32_t x, std::int32_t y);
 
 // The colour at the middle of the lens, which the marker surrounds but never covers.
 TColorSample SampleLensCentre(const ImageView& lens);

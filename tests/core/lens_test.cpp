@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <random>
 #include <set>
@@ -12,16 +13,6 @@
 #include <vector>
 
 #include "test_image.h"
-
-static std::string PathName(LensPath path) {
-    return path == LensPath::Fastest ? "Fastest" : "General";
-}
-
-// A failing case names its path, not the enum's bytes; found by argument-dependent lookup, it sits
-// beside LensPath, outside the anonymous namespace.
-static void PrintTo(LensPath path, std::ostream* out) {
-    *out << PathName(path);
-}
 
 namespace {
 
@@ -46,49 +37,40 @@ TColorSample Expected(TestImage& snapshot, TestImage& lens, std::int64_t x, std:
     return frame != marker ? Inverse(c) : c;
 }
 
-// Draws the lens for pointer (x, y) by `path` twice, over a lens all black and over one all white
-// (so a pixel the path leaves unwritten is wrong in one of them), and checks every pixel against the
-// rule above.
-void ExpectLensShows(LensPath path,
-                     TestImage& snapshot,
+// Draws the lens for pointer (x, y) twice, over a lens all black and over one all white (so a pixel
+// the drawing leaves unwritten is wrong in one of them), and checks every pixel against the rule
+// above: "" when all are right, else what was wrong.
+std::string LensFault(TestImage& snapshot, std::int32_t x, std::int32_t y, int lensWidth, int lensHeight) {
+    for (std::uint8_t before : {std::uint8_t{0}, std::uint8_t{255}}) {
+        TestImage lens(lensWidth, lensHeight);
+        lens.Fill({before, before, before});
+        const LensOrigin origin = RenderLens(snapshot.View(), lens.View(), x, y);
+        int wrong = 0;
+        std::string first;
+        for (int ly = 0; ly < lensHeight; ++ly)
+            for (int lx = 0; lx < lensWidth; ++lx)
+                if (!(lens.Get(lx, ly) == Expected(snapshot, lens, x, y, lx, ly)) && wrong++ == 0)
+                    first = "(" + std::to_string(lx) + ", " + std::to_string(ly) + ")";
+        const std::string where = "pointer " + std::to_string(x) + "," + std::to_string(y) + ", lens " +
+                                  std::to_string(lensWidth) + " x " + std::to_string(lensHeight) +
+                                  " whose every byte was " + std::to_string(before) + " before: ";
+        if (wrong != 0)
+            return where + std::to_string(wrong) + " wrong lens pixels, the first " + first;
+        if (origin.left != std::int64_t{x} - 32 || origin.top != std::int64_t{y} - 32)
+            return where + "origin " + std::to_string(origin.left) + "," + std::to_string(origin.top);
+    }
+    return "";
+}
+
+void ExpectLensShows(TestImage& snapshot,
                      std::int32_t x,
                      std::int32_t y,
                      int lensWidth = kLens,
                      int lensHeight = kLens) {
-    for (std::uint8_t before : {std::uint8_t{0}, std::uint8_t{255}}) {
-        TestImage lens(lensWidth, lensHeight);
-        lens.Fill({before, before, before});
-        const LensOrigin origin = RenderLens(snapshot.View(), lens.View(), x, y, path);
-        EXPECT_EQ(origin.left, std::int64_t{x} - 32);
-        EXPECT_EQ(origin.top, std::int64_t{y} - 32);
-        int wrong = 0;
-        for (int ly = 0; ly < lensHeight; ++ly)
-            for (int lx = 0; lx < lensWidth; ++lx)
-                wrong += !(lens.Get(lx, ly) == Expected(snapshot, lens, x, y, lx, ly));
-        EXPECT_EQ(wrong, 0) << "wrong lens pixels, pointer " << x << "," << y << ", lens " << lensWidth << " x "
-                            << lensHeight << " whose every byte was " << int{before} << " before";
-    }
+    EXPECT_EQ(LensFault(snapshot, x, y, lensWidth, lensHeight), "");
 }
 
-// The rule, for each way of drawing. Where the processor has no fast path of its own, Fastest takes
-// the general path: its cases are then skipped rather than checking the general path twice.
-class LensRule : public testing::TestWithParam<LensPath> {
-protected:
-    void SetUp() override {
-        if (GetParam() == LensPath::Fastest && !LensHasFastPath())
-            GTEST_SKIP() << "this processor has no fast path: Fastest draws by the general path, checked as General";
-    }
-    LensOrigin Render(TestImage& snapshot, TestImage& lens, std::int32_t x, std::int32_t y) {
-        return RenderLens(snapshot.View(), lens.View(), x, y, GetParam());
-    }
-};
-
-INSTANTIATE_TEST_SUITE_P(Paths,
-                         LensRule,
-                         testing::Values(LensPath::General, LensPath::Fastest),
-                         [](const testing::TestParamInfo<LensPath>& info) { return PathName(info.param); });
-
-TEST_P(LensRule, EveryLensPixelIsTheReplicatedBlockWithFrameAndMarkerInvertedOnce) {
+TEST(Lens, EveryLensPixelIsTheReplicatedBlockWithFrameAndMarkerInvertedOnce) {
     TestImage snapshot(40, 30);
     snapshot.FillPattern();
     // The block wholly on the snapshot, also touching its first or last row and column ({4, 4},
@@ -96,27 +78,27 @@ TEST_P(LensRule, EveryLensPixelIsTheReplicatedBlockWithFrameAndMarkerInvertedOnc
     const std::pair<int, int> points[] = {{20, 15}, {4, 4},  {35, 25}, {36, 25}, {35, 26}, {0, 0},
                                           {39, 29}, {39, 0}, {0, 29},  {3, 26},  {-4, 33}};
     for (auto [x, y] : points)
-        ExpectLensShows(GetParam(), snapshot, x, y);
+        ExpectLensShows(snapshot, x, y);
 }
 
-// The general path draws a lens of any size: blocks of other widths (none at all below nine
+// A lens of any size follows it too: blocks of other widths (none at all below nine
 // pixels), the frame drawn as lines where the marker does not fit inside it, the marker clipped.
 // (At one pixel wide or high the frame's lines would overlap, which the rule above does not cover.)
-TEST_P(LensRule, LensesOfOtherSizesFollowTheSameRule) {
+TEST(Lens, LensesOfOtherSizesFollowTheSameRule) {
     TestImage snapshot(40, 30);
     snapshot.FillPattern();
     const std::pair<int, int> sizes[] = {{2, 2}, {5, 3}, {9, 9}, {20, 20}, {37, 64}, {64, 30}, {100, 73}};
     for (auto [width, height] : sizes) {
-        ExpectLensShows(GetParam(), snapshot, 20, 15, width, height);
-        ExpectLensShows(GetParam(), snapshot, 1, 28, width, height);
+        ExpectLensShows(snapshot, 20, 15, width, height);
+        ExpectLensShows(snapshot, 1, 28, width, height);
     }
 }
 
-TEST_P(LensRule, EachSnapshotPixelBecomesABlockOfSevenOrEightAndTheMiddleOneCoversThePoint) {
+TEST(Lens, EachSnapshotPixelBecomesABlockOfSevenOrEightAndTheMiddleOneCoversThePoint) {
     TestImage snapshot(9, 9);
     snapshot.FillPattern();
     TestImage lens(kLens, kLens);
-    Render(snapshot, lens, 4, 4);
+    RenderLens(snapshot.View(), lens.View(), 4, 4);
     std::vector<int> widths(9);
     for (int lx = 0; lx < kLens; ++lx)
         ++widths[lx * 9 / kLens];
@@ -136,7 +118,7 @@ TEST_P(LensRule, EachSnapshotPixelBecomesABlockOfSevenOrEightAndTheMiddleOneCove
     EXPECT_TRUE(lens.Get(32, 32) == snapshot.Get(4, 4));
 }
 
-TEST_P(LensRule, SampleIsTheSnapshotPixelUnderThePointerForAnyColour) {
+TEST(Lens, SampleIsTheSnapshotPixelUnderThePointerForAnyColour) {
     TestImage snapshot(64, 48);
     std::mt19937 random(7);
     for (int y = 0; y < 48; ++y)
@@ -149,25 +131,25 @@ TEST_P(LensRule, SampleIsTheSnapshotPixelUnderThePointerForAnyColour) {
     TestImage lens(kLens, kLens);
     for (int y = 0; y < 48; ++y) {
         for (int x = 0; x < 64; ++x) {
-            Render(snapshot, lens, x, y);
+            RenderLens(snapshot.View(), lens.View(), x, y);
             const TColorSample sample = SampleLensCentre(lens.View());
             ASSERT_TRUE(sample == snapshot.Get(x, y)) << x << "," << y;
         }
     }
 }
 
-TEST_P(LensRule, RenderingTwiceGivesTheSameImage) {
+TEST(Lens, RenderingTwiceGivesTheSameImage) {
     TestImage snapshot(30, 30);
     snapshot.FillPattern();
     TestImage lens(kLens, kLens);
-    Render(snapshot, lens, 12, 17);
+    RenderLens(snapshot.View(), lens.View(), 12, 17);
     const auto first = lens.Bytes();
-    Render(snapshot, lens, 12, 17);
+    RenderLens(snapshot.View(), lens.View(), 12, 17);
     EXPECT_EQ(lens.Bytes(), first);
 }
 
 // Off the snapshot the lens is black, so only the frame and marker (inverted black) show.
-TEST_P(LensRule, FarOutsideTinyAndEmptySnapshotsGiveABlackLens) {
+TEST(Lens, FarOutsideTinyAndEmptySnapshotsGiveABlackLens) {
     TestImage one(1, 1);
     one.Fill({200, 100, 50});
     TestImage empty(0, 0);
@@ -182,26 +164,25 @@ TEST_P(LensRule, FarOutsideTinyAndEmptySnapshotsGiveABlackLens) {
         {column, 4, 9996},
     };
     for (const auto& c : cases)
-        ExpectLensShows(GetParam(), c.snapshot, c.x, c.y);
+        ExpectLensShows(c.snapshot, c.x, c.y);
 }
 
-TEST_P(LensRule, EmptyLensImageIsLeftAloneAndSamplesBlack) {
+TEST(Lens, EmptyLensImageIsLeftAloneAndSamplesBlack) {
     TestImage snapshot(10, 10);
     snapshot.FillPattern();
     TestImage none(0, 0);
-    const LensOrigin origin = Render(snapshot, none, 5, 5);
+    const LensOrigin origin = RenderLens(snapshot.View(), none.View(), 5, 5);
     EXPECT_EQ(origin.left, -27);
     EXPECT_EQ(origin.top, -27);
     EXPECT_TRUE(SampleLensCentre(none.View()) == (TColorSample{}));
 }
 
-// Where the processor has a fast path, it draws the general path's bytes exactly, wherever the
-// pointer is: also where it must hand over to the general path (the block reaching off the snapshot,
-// a lens of another size). The general lens starts as the inverse of the fast one, so a byte that
-// either path leaves unwritten shows up as a difference.
-TEST(Lens, TheFastPathDrawsTheGeneralPathsBytes) {
-    if (!LensHasFastPath())
-        GTEST_SKIP() << "this processor has no fast path: Fastest draws by the general path";
+// Every pointer over the snapshot and up to six pixels around it, and pointers at the ends of the
+// range, for the program's 64 x 64 lens and lenses one pixel narrower, one taller and much smaller:
+// the block on the snapshot, along its edges and off it. A 64 x 64 lens whose block is on the
+// snapshot is the one a processor with AVX2 draws by a path of its own, so these cases also run on
+// emulated processors with and without it (tests/core/CMakeLists.txt).
+TEST(Lens, EveryPointerOnAndAroundTheSnapshotFollowsTheRule) {
     TestImage snapshot(80, 60);
     std::mt19937 random(11);
     for (int y = 0; y < snapshot.Height(); ++y)
@@ -217,33 +198,32 @@ TEST(Lens, TheFastPathDrawsTheGeneralPathsBytes) {
         pointers.insert(pointers.end(), {{far, far}, {far, 30}, {40, far}});
     const std::pair<int, int> lensSizes[] = {{kLens, kLens}, {kLens - 1, kLens}, {kLens, kLens + 1}, {20, 20}};
 
-    int differingCases = 0;
+    int faultyCases = 0;
     std::string first;
     for (auto [width, height] : lensSizes) {
         for (auto [x, y] : pointers) {
             if ((width != kLens || height != kLens) && (x % 7 != 0 || y % 5 != 0))
-                continue;  // other sizes never take the fast path: a sample of pointers is enough
-            TestImage fastest(width, height), general(width, height);
-            fastest.Fill({0x5A, 0xC3, 0x0F});
-            general.Fill({0xA5, 0x3C, 0xF0});
-            const LensOrigin fast = RenderLens(snapshot.View(), fastest.View(), x, y, LensPath::Fastest);
-            const LensOrigin slow = RenderLens(snapshot.View(), general.View(), x, y, LensPath::General);
-            int differing = 0;
-            std::string where;
-            for (int ly = 0; ly < height; ++ly)
-                for (int lx = 0; lx < width; ++lx)
-                    if (!(fastest.Get(lx, ly) == general.Get(lx, ly)) && differing++ == 0)
-                        where = "pixel (" + std::to_string(lx) + ", " + std::to_string(ly) + ")";
-            if (differing == 0 && fast.left == slow.left && fast.top == slow.top)
-                continue;
-            if (differingCases++ == 0)
-                first = "pointer " + std::to_string(x) + "," + std::to_string(y) + ", lens " + std::to_string(width) +
-                        " x " + std::to_string(height) + ": " + std::to_string(differing) +
-                        " pixels differ, the first " + where + "; origins " + std::to_string(fast.left) + "," +
-                        std::to_string(fast.top) + " and " + std::to_string(slow.left) + "," + std::to_string(slow.top);
+                continue;  // the other sizes are drawn the same way at every pointer: a sample is enough
+            const std::string fault = LensFault(snapshot, x, y, width, height);
+            if (!fault.empty() && faultyCases++ == 0)
+                first = fault;
         }
     }
-    EXPECT_EQ(differingCases, 0) << "cases where the fast and the general path differ; the first: " << first;
+    EXPECT_EQ(faultyCases, 0) << "pointers whose lens breaks the rule; the first: " << first;
+}
+
+// The emulated runs say which processor they stand for; this holds the emulator to it, so a run meant
+// to draw without AVX2 does not quietly draw with it, nor the other way round.
+TEST(LensProcessor, IsTheOneThisRunStandsFor) {
+    const char* wanted = std::getenv("TINTOREL_LENS_PROCESSOR");
+    ASSERT_NE(wanted, nullptr) << "run on an emulated processor, with TINTOREL_LENS_PROCESSOR=avx2 or no-avx2";
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    const std::string has = __builtin_cpu_supports("avx2") ? "avx2" : "no-avx2";
+    EXPECT_EQ(has, wanted);
+#else
+    FAIL() << "the emulated runs stand for x86 processors";
+#endif
 }
 
 }  // namespace
