@@ -263,7 +263,7 @@ void ImageListPart() {
     MakeForm(*form, CutDownDescription({"TImageList"}), kMainDescription);
     Timed("the toolbar's image list loaded from its strip (TImageList::Handle), after the frame",
           [&] { form->ImgList->Handle(); });
-    Note("image list: " + std::to_string(form->ImgList->Count()) + " images of " +
+    Note("image list: " + std::to_string(ImageList_GetImageCount(form->ImgList->Handle())) + " images of " +
          std::to_string(form->ImgList->Width) + " x " + std::to_string(form->ImgList->Height));
 }
 
@@ -392,10 +392,14 @@ int Part(std::wstring_view part) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     PrintEntryTime();
     // A failure inside a handler is said on the output rather than in a box nobody closes.
-    Application->OnException = [](const Exception& e) {
-        std::printf("failed\t%s\n", e.what());
-        std::fflush(stdout);
+    struct PrintedFailures : TExceptionDisplay {
+        void ShowException(const Exception& e) override {
+            std::printf("failed\t%s\n", e.what());
+            std::fflush(stdout);
+        }
     };
+    static PrintedFailures printed;
+    SetExceptionDisplay(&printed);
     try {
         std::wstring_view part = commandLine;
         while (!part.empty() && part.front() == L' ')

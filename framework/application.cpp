@@ -93,10 +93,6 @@ std::string TApplication::Title() const {
 }
 
 void TApplication::ShowException(const Exception& e) {
-    if (OnException) {
-        OnException(e);
-        return;
-    }
     ShowErrorBox(mainForm_ != nullptr && mainForm_->Showing() ? GetActiveWindow() : nullptr, e.Message(), Title());
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,9 +46,6 @@ public:
     void ShowCurrentException() { ::ShowCurrentException(); }
     // Taken from the executable's name ("Tintorel" for Tintorel.exe).
     std::string Title() const;
-
-    // When set, exceptions go to it instead of the error box (used by tests).
-    std::function<void(const Exception&)> OnException;
 
 private:
     void CreateFormFrom(TForm& form);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "property_value.h"
-#include "screen_bands.h"
 #include "text.h"
 
 namespace {
@@ -106,6 +105,13 @@ bool TLabel::ReadProperty(const PropertyValue& v) {
 
 namespace {
 
+// The width of one line of text in the font selected into `dc`.
+int TextWidth(HDC dc, const std::wstring& text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
 // Width of a line for the fitting test: a run of spaces counts as one, since runs of spaces only
 // line words up and must not push a word onto the next line on a display whose fonts run wider.
 int FittingWidth(HDC dc, const std::wstring& line) {
@@ -115,9 +121,7 @@ int FittingWidth(HDC dc, const std::wstring& line) {
             collapsed += c;
     while (!collapsed.empty() && collapsed.back() == L' ')
         collapsed.pop_back();
-    SIZE size{};
-    GetTextExtentPoint32W(dc, collapsed.c_str(), static_cast<int>(collapsed.size()), &size);
-    return size.cx;
+    return TextWidth(dc, collapsed);
 }
 
 // Breaks text at spaces into lines that fit `width`; a word wider than the box stands alone. The
@@ -167,19 +171,14 @@ void TLabel::ScaleTo(const TScaling& scaling) {
         // A label sized to its text keeps it whole.
         if (!AutoSize)
             return;
-        const WindowDc screen;
-        const SelectObjectGuard font(screen.Get(), Font.Handle());
-        const std::wstring text = Widen(caption_);
-        SIZE size{};
-        GetTextExtentPoint32W(screen.Get(), text.c_str(), static_cast<int>(text.size()), &size);
-        SetBounds(left_, top_, std::max(width_, static_cast<int>(size.cx)), height_);
+        const ScreenFontDc screen(Font.Handle());
+        SetBounds(left_, top_, std::max(width_, TextWidth(screen.Get(), Widen(caption_))), height_);
         return;
     }
     TFont designFont;
     designFont.Assign(Font);
     designFont.SetHeight(design_.fontHeight);
-    const WindowDc screen;
-    const SelectObjectGuard font(screen.Get(), designFont.Handle());
+    const ScreenFontDc screen(designFont.Handle());
     designLines_ = WrapWords(screen.Get(), Widen(caption_), design_.width);
 }
 
@@ -209,20 +208,13 @@ void TImage::Paint(HDC dc) {
         FillSolid(dc, BoundsRect(), RGB(0, 0, 0));
         return;
     }
-    // Only what the clip leaves to paint, in bands of rows: the system converts the 24-bit pixels
-    // to the window's format through a temporary buffer the size of each copy, and a buffer the
-    // size of a whole screen would stay in the process's heap after the first opening of a
-    // full-screen image.
+    // Only what the clip leaves to paint.
     RECT area{left_, top_, left_ + std::min(width_, Picture.Width()), top_ + std::min(height_, Picture.Height())};
     RECT clip;
     if (GetClipBox(dc, &clip) == ERROR || !IntersectRect(&area, &area, &clip))
         return;
-    const int width = area.right - area.left;
-    const int bandRows = ScreenCopyBandRows(width);
-    for (int top = area.top; top < area.bottom; top += bandRows) {
-        const int rows = std::min(bandRows, static_cast<int>(area.bottom) - top);
-        BitBlt(dc, area.left, top, width, rows, Picture.Canvas(), area.left - left_, top - top_, SRCCOPY);
-    }
+    CopyInBands(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, Picture.Canvas(),
+                area.left - left_, area.top - top_);
 }
 
 bool TImage::IsOpaque() const {
@@ -250,8 +242,7 @@ void TEdit::CreateParams(TCreateParams& params) const {
 }
 
 int TEdit::LineBoxHeight() {
-    const WindowDc screen;
-    const SelectObjectGuard font(screen.Get(), Font.Handle());
+    const ScreenFontDc screen(Font.Handle());
     TEXTMETRICW metrics{};
     GetTextMetricsW(screen.Get(), &metrics);
     return metrics.tmHeight + 8;

@@ -34,6 +34,18 @@ private:
     HGDIOBJ previous_;
 };
 
+// The screen's device context with a font selected, for one scope: where text is measured in that
+// font before it is painted, or where it is never painted.
+class ScreenFontDc {
+public:
+    explicit ScreenFontDc(HFONT font) : font_(screen_.Get(), font) {}
+    HDC Get() const { return screen_.Get(); }
+
+private:
+    WindowDc screen_;  // made before the font is selected into it, released after it is put back
+    SelectObjectGuard font_;
+};
+
 // BeginPaint and EndPaint around one WM_PAINT.
 class PaintDc {
 public:

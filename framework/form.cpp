@@ -4,17 +4,9 @@
 #include "display_dpi.h"
 #include "exception_barrier.h"
 #include "property_value.h"
+#include "screen.h"
 #include "shift_state.h"
 #include "text.h"
-
-namespace {
-
-// Maximised without a frame, a form covers the whole primary screen, taskbar included.
-RECT PrimaryScreen() {
-    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-}
-
-}  // namespace
 
 TForm::TForm() {
     Visible = false;
@@ -46,17 +38,15 @@ HMONITOR TForm::OpeningMonitor() const {
     return MonitorFromPoint({left_, top_}, MONITOR_DEFAULTTONEAREST);
 }
 
-void TForm::Create(HWND ownerWindow, int dpi) {
-    ScaleForDpi(dpi > 0 ? dpi : MonitorDpi(OpeningMonitor()));
+void TForm::Create(HWND ownerWindow) {
+    ScaleForDpi(MonitorDpi(OpeningMonitor()));
     // Made where it will first be shown, unless its scale changes on the way.
     if (Position == poScreenCenter)
         PlaceCentred();
     CreateHandle(ownerWindow);
-    if (dpi <= 0) {
-        const int shown = WindowDpi(Handle());
-        if (shown != layoutDpi_)
-            ScaleForDpi(shown);
-    }
+    const int shown = WindowDpi(Handle());
+    if (shown != layoutDpi_)
+        ScaleForDpi(shown);
 }
 
 void TForm::KeepDesign() {
@@ -155,8 +145,9 @@ void TForm::PlaceOnFirstShow() {
 }
 
 void TForm::PlaceCentred() {
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - width_) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - height_) / 2;
+    const RECT screen = PrimaryScreenRect();
+    const int left = (screen.right - screen.left - width_) / 2;
+    const int top = (screen.bottom - screen.top - height_) / 2;
     if (left != left_ || top != top_)
         SetBounds(left, top, width_, height_);
 }
@@ -168,8 +159,11 @@ bool TForm::Showing() const {
 void TForm::Show() {
     PlaceOnFirstShow();
     if (WindowState == wsMaximized && BorderStyle == bsNone) {
-        // Placed here too, as not every window manager maximises a window that has no frame.
-        const RECT screen = PrimaryScreen();
+        // The system maximises the window to the place its WM_GETMINMAXINFO answer gives: the whole
+        // primary screen, taskbar included (below). That place is made its normal one too, so that it
+        // covers the screen in either state: a window without a frame can still be restored, by
+        // another program's ShowWindow or SetWindowPlacement.
+        const RECT screen = PrimaryScreenRect();
         SetBounds(screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top);
     }
     Visible = true;
@@ -202,10 +196,9 @@ int TForm::ShowModal() {
     SetFocus(Handle());
     while (modalResult_ == mrNone && Application->HandleMessage()) {
     }
-    if (Showing())
-        Hide();
-    if (disabled != nullptr)
-        EnableWindow(disabled, TRUE);
+    // Also where the system hid the form already (with its owner, when that was minimised): the main
+    // form gets its input back, and the form stays hidden when the owner comes back.
+    Hide();
     modalOwner_ = nullptr;
     if (Application->Terminated())
         PostQuitMessage(0);  // the nested loop took the quit message
@@ -242,7 +235,8 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_GETMINMAXINFO:
             if (BorderStyle == bsNone) {
-                const RECT screen = PrimaryScreen();
+                // Maximised without a frame, a form covers the whole primary screen, taskbar included.
+                const RECT screen = PrimaryScreenRect();
                 auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
                 info->ptMaxPosition = {screen.left, screen.top};
                 info->ptMaxSize = {screen.right - screen.left, screen.bottom - screen.top};

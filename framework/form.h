@@ -47,14 +47,16 @@ public:
 
     void Show();
     void Hide();
-    // Shows the form, disables the main form, and runs a nested message loop until ModalResult is
-    // set; then hides the form, enables the main form again and returns the result.
+    // Disables the main form, shows this one and runs a nested message loop until ModalResult is set;
+    // then enables the main form again before it hides this one, as the system does for its modal
+    // dialog boxes (so the activation goes back to the main form, not to another program's window),
+    // and returns the result.
     int ShowModal();
     bool Showing() const;
 
-    // Lays the form out for the display and makes its window: for `dpi`, or, when 0, for the monitor
-    // it opens on and then for the one its window is on, should that be another.
-    void Create(HWND ownerWindow, int dpi = 0);
+    // Lays the form out for the monitor it opens on and makes its window, then lays it out again for
+    // the monitor its window is on, should that be another.
+    void Create(HWND ownerWindow);
     // The one layout of the form: every place, size, font and image from the description's design,
     // for a display of `dpi`. Creation and a change of the display's scale both come here, so a form
     // laid out again equals one made at that dpi.

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "exception.h"
+#include "screen_bands.h"
 #include "text.h"
 
 COLORREF ColorToRGB(TColor color) {
@@ -17,6 +18,14 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
     const COLORREF previous = SetDCBrushColor(dc, color);
     FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     SetDCBrushColor(dc, previous);
+}
+
+void CopyInBands(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY) {
+    const int bandRows = ScreenCopyBandRows(width);
+    for (int done = 0; done < height; done += bandRows) {
+        const int rows = std::min(bandRows, height - done);
+        BitBlt(target, x, y + done, width, rows, source, sourceX, sourceY + done, SRCCOPY);
+    }
 }
 
 HBRUSH TColorBrush::For(TColor color) {

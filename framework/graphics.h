@@ -29,6 +29,11 @@ constexpr TColor clBtnHighlight = kSystemColorFlag | COLOR_BTNHIGHLIGHT;
 COLORREF ColorToRGB(TColor color);
 // Fills `rect` with one colour through the device context's own brush, so no brush is made per fill.
 void FillSolid(HDC dc, const RECT& rect, COLORREF color);
+// BitBlt's SRCCOPY between the screen (or a window) and an image, made in bands of rows: the same
+// pixels, but the system converts the pixels of each copy through a temporary buffer the size of
+// that copy, which its heap keeps afterwards, so a buffer the size of a whole screen would stay in
+// the process after the first copy of a full-screen image (core/screen_bands.h).
+void CopyInBands(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY);
 // A colour's name in a form description (clWhite, clBtnFace...), or false when unknown.
 bool ColorFromName(const std::string& name, TColor& color);
 

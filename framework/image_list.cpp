@@ -77,7 +77,3 @@ HIMAGELIST TImageList::Handle() {
     }
     return handle_.Get();
 }
-
-int TImageList::Count() {
-    return ImageList_GetImageCount(Handle());
-}

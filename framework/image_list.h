@@ -18,7 +18,6 @@ public:
     int Height = 16;
     std::string ResourceName;
     HIMAGELIST Handle();
-    int Count();
     bool ReadProperty(const PropertyValue& value) override;
     void KeepDesign() override;
     // Takes the set nearest to the scale among those whose images fit `room` (the nearer smaller

@@ -128,9 +128,13 @@ void TToolBar::ApplyButtons() {
     Invalidate();
 }
 
+int TToolBar::ButtonIndexAt(POINT point) const {
+    // The toolbar's answer is negative off every button.
+    return static_cast<int>(SendMessageW(Handle(), TB_HITTEST, 0, reinterpret_cast<LPARAM>(&point)));
+}
+
 TToolButton* TToolBar::ButtonAt(POINT point) const {
-    const int index = static_cast<int>(SendMessageW(Handle(), TB_HITTEST, 0, reinterpret_cast<LPARAM>(&point)));
-    return index >= 0 ? Button(index) : nullptr;
+    return Button(ButtonIndexAt(point));
 }
 
 LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -184,7 +188,7 @@ void TToolBar::LightButtonUnderPointer() {
     if (Handle() == nullptr || !GetCursorPos(&pointer) || WindowFromPoint(pointer) != Handle())
         return;
     ScreenToClient(Handle(), &pointer);
-    const LRESULT index = SendMessageW(Handle(), TB_HITTEST, 0, reinterpret_cast<LPARAM>(&pointer));
+    const int index = ButtonIndexAt(pointer);
     if (index >= 0)
         SendMessageW(Handle(), TB_SETHOTITEM, static_cast<WPARAM>(index), 0);
 }

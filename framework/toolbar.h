@@ -64,6 +64,8 @@ private:
     // the window lays them out.
     void ApplyButtons();
     void LightButtonUnderPointer();
+    // The index of the button at `point` in the toolbar's client area, or a negative number.
+    int ButtonIndexAt(POINT point) const;
     // The button a command id of the toolbar window stands for, or nullptr.
     TToolButton* ButtonWithCommand(UINT_PTR id) const;
     // The tooltip's request for the hint of a button.

@@ -64,9 +64,6 @@ public:
     // "Quitter".
     void ToolButton1Click(TObject* Sender);
 
-    // The directory the program was started in, as read at the first activation.
-    const std::string& WorkingDirectory() const { return RepCourant; }
-
     // A pick's readouts: shown in the coordinate labels, the swatch and the value panels, and read
     // back from what they show.
     void ShowReadouts(const TReadouts& readouts);
@@ -76,6 +73,7 @@ private:
     void CopyNotation(CopyCommand command);
     void DragWindow();
 
+    // The directory the program was started in, as read at the first activation.
     std::string RepCourant;
 };
 

@@ -6,7 +6,7 @@
 #include "Unit1.h"
 #include "keysteps.h"
 #include "lens.h"
-#include "screen_bands.h"
+#include "screen.h"
 
 TForm2* Form2 = nullptr;
 
@@ -37,19 +37,14 @@ void TForm2::FormCreate(TObject*) {
 }
 
 void TForm2::CaptureSnapshot() {
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const RECT area = PrimaryScreenRect();
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
     ImgArPlan->Picture.SetSize(width, height);
     {
-        // The screen's device context is held only while the copy is made. The copy goes in bands
-        // of rows: the same pixels, but the system's temporary buffers for reading the screen stay
-        // small instead of growing to a second whole screen that the process keeps afterwards.
+        // The screen's device context is held only while the copy is made.
         const WindowDc screen;
-        const int bandRows = ScreenCopyBandRows(width);
-        for (int top = 0; top < height; top += bandRows) {
-            const int rows = std::min(bandRows, height - top);
-            BitBlt(ImgArPlan->Picture.Canvas(), 0, top, width, rows, screen.Get(), 0, top, SRCCOPY);
-        }
+        CopyInBands(ImgArPlan->Picture.Canvas(), 0, 0, width, height, screen.Get(), area.left, area.top);
     }
     ImgZoom->Picture.SetSize(ImgZoom->Width(), ImgZoom->Height());
 }

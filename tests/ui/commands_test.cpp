@@ -85,22 +85,6 @@ TEST(Commands, PressingAToolbarButtonRunsItsHandler) {
     EXPECT_EQ(ClipboardText(), "1");
 }
 
-TEST(Commands, TheWorkingDirectoryIsReadOnceAtTheFirstActivation) {
-    Form1->Show();
-    Pump();
-    const std::string first = Form1->WorkingDirectory();
-    EXPECT_EQ(first, GetCurrentDir());
-    wchar_t original[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, original);
-    SetCurrentDirectoryW(L"C:\\");
-    PostMessageW(Form2->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
-    Form2->ShowModal();  // closing the picker activates the main window again
-    SetActiveWindow(Form1->Handle());
-    Pump();
-    SetCurrentDirectoryW(original);
-    EXPECT_EQ(Form1->WorkingDirectory(), first);
-}
-
 TEST(Commands, HelpPathIsTheDirectoryFollowedByTheHelpPageQuotedForTheBrowser) {
     const struct {
         const char* directory;
@@ -190,7 +174,9 @@ protected:
         Form1->ToolButton6Click(nullptr);
         return watcher.boxes;
     }
-    std::string Page() const { return HelpPagePath(Form1->WorkingDirectory()); }
+    // The page in the directory the tests were started in, which the main window read at its first
+    // activation.
+    std::string Page() const { return HelpPagePath(GetCurrentDir()); }
     std::optional<ImportPatch<decltype(&GetProcAddress)>> recorder_;
 };
 
@@ -203,6 +189,28 @@ TEST_F(Shell, HelpShowsItsTextThenStartsTheBrowserOnTheQuotedPageEachTime) {
     }
     const ShellCall browser{false, "iexplore.exe", "\"" + Page() + "\""};
     EXPECT_EQ(shellCalls, (std::vector<ShellCall>{browser, browser}));
+}
+
+// The directory "Aide" looks for the page in is read once, at the main window's first activation: a
+// later change of the working directory (a file dialog may make one) changes nothing, neither when
+// the window is activated again nor at the click.
+TEST_F(Shell, HelpLooksForThePageInTheDirectoryOfTheFirstActivation) {
+    const std::string page = Page();
+    wchar_t original[MAX_PATH], elsewhere[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, original);
+    GetTempPathW(MAX_PATH, elsewhere);
+    ASSERT_TRUE(SetCurrentDirectoryW(elsewhere));
+    ASSERT_NE(Page(), page) << "the temporary folder is the one the tests started in";
+    PostMessageW(Form2->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    Form2->ShowModal();  // closing the picker activates the main window again
+    SetActiveWindow(Form1->Handle());
+    Pump();
+    const auto boxes = ClickHelp();
+    SetCurrentDirectoryW(original);
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(shellCalls.size(), 1u);
+    EXPECT_EQ(shellCalls[0].parameters, "\"" + page + "\"")
+        << "the page of the first directory, " << Narrow(original) << ", not of " << Narrow(elsewhere);
 }
 
 TEST_F(Shell, WithoutTheBrowserThePageOpensWithTheSystemHandlerAndOnlyATotalFailureIsTold) {

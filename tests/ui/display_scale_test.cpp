@@ -16,14 +16,15 @@
 
 namespace {
 
-// A form made from its embedded description and laid out for `dpi`, as the application makes its
+// A form made from its embedded description on a display set to `dpi`, as the application makes its
 // forms (without their creation handler).
 template <class Form>
 std::unique_ptr<Form> MadeAt(int dpi) {
     auto form = std::make_unique<Form>();
     const std::string name = form->DescriptionName();
     ReadFormDescription(*form, LoadDescriptionResource(name), name, form->Bindings());
-    form->Create(nullptr, dpi);
+    const DisplayScaleAnswer display(dpi);
+    form->Create(nullptr);
     return form;
 }
 
@@ -241,7 +242,7 @@ TEST(DisplayScale, TheToolbarTakesTheNearestImageSetItsButtonsHold) {
         ImageList_GetIconSize(form.ImgList->Handle(), &width, &height);
         EXPECT_EQ(width, form.ImgList->Width);
         EXPECT_EQ(height, form.ImgList->Height);
-        EXPECT_EQ(form.ImgList->Count(), 9);
+        EXPECT_EQ(ImageList_GetImageCount(form.ImgList->Handle()), 9);
     }
 }
 

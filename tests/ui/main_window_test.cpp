@@ -114,11 +114,14 @@ TEST(MainWindow, ToolbarHasNineImageButtonsWithTheirHints) {
         EXPECT_EQ(button->Width(), 31);
         EXPECT_EQ(button->Height(), 22);
     }
+    // The images the toolbar window shows.
+    const auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(toolbar, TB_GETIMAGELIST, 0, 0));
+    ASSERT_NE(images, nullptr);
     int width = 0, height = 0;
-    ImageList_GetIconSize(Form1->ImgList->Handle(), &width, &height);
+    ImageList_GetIconSize(images, &width, &height);
     EXPECT_EQ(width, 24);
     EXPECT_EQ(height, 16);
-    EXPECT_EQ(Form1->ImgList->Count(), 9);
+    EXPECT_EQ(ImageList_GetImageCount(images), 9);
 }
 
 TEST(MainWindow, TheLabelsBesideTheValuesTheSwatchAndTheReadoutsHaveTheArrowCursor) {
@@ -210,12 +213,9 @@ TEST(MainWindow, ExceptionsEscapingHandlersAreShownAndDispatchGoesOn) {
 
 TEST(MainWindow, StandardExceptionDisplayIsAnErrorBoxCaptionedWithTheTitle) {
     EXPECT_EQ(Application->Title(), "ui_tests");
-    auto saved = Application->OnException;
-    Application->OnException = nullptr;
     MessageBoxWatcher watcher;
     Application->ShowException(Exception("Quelque chose a échoué"));
     Application->ShowException(Exception(""));
-    Application->OnException = saved;
     ASSERT_EQ(watcher.boxes.size(), 2u);
     EXPECT_EQ(watcher.boxes[0].caption, "ui_tests");
     EXPECT_EQ(watcher.boxes[0].text, "Quelque chose a échoué");

@@ -240,4 +240,20 @@ TEST(Picker, AFailedCaptureIsShownOnceAndThePickerStillOpensAndPicksBlack) {
     EXPECT_EQ(Form1->ShownReadouts(), FormatReadouts({0, 0, 0}, 105, 205));
 }
 
+// Hidden by another hand than its own before it closes (the system hides it so when the main
+// window, its owner, is minimised), the picker still gives the main window its input back.
+TEST(Picker, ClosedAfterSomethingElseHidItItGivesTheMainWindowItsInputBack) {
+    Form1->Show();
+    bool mainDisabledWhileOpen = false;
+    PostProbe([&] {
+        mainDisabledWhileOpen = !IsWindowEnabled(Form1->Handle());
+        ShowWindow(Form2->Handle(), SW_HIDE);
+        Form2->SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(Form2->ShowModal(), mrCancel);
+    EXPECT_TRUE(mainDisabledWhileOpen);
+    EXPECT_TRUE(IsWindowEnabled(Form1->Handle()));
+    EXPECT_FALSE(IsWindowVisible(Form2->Handle()));
+}
+
 }  // namespace

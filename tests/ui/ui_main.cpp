@@ -16,7 +16,8 @@ public:
     void SetUp() override {
         ShowPatternDesktop();
         // An exception shown while no test expects one is a failure, not a box nobody closes.
-        Application->OnException = [](const Exception& e) { ADD_FAILURE() << "exception shown: " << e.Message(); };
+        InterceptErrorBoxes();
+        AnswerDisplayScaleLookUps();
         CreateTintorelForms();
         const ImageView lens = Form2->ImgZoom->Picture.View();
         auto colourAt = [&](int x, int y) {

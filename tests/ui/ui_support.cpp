@@ -1,8 +1,16 @@
 #include "ui_support.h"
 
+#include <gtest/gtest.h>
+
+#include "import_patch.h"
 #include "text.h"
 
 #include <cstdlib>
+#include <cstring>
+
+// The slots through which this executable calls MessageBoxW and GetProcAddress.
+extern "C" decltype(&MessageBoxW) __imp_MessageBoxW;
+extern "C" decltype(&GetProcAddress) __imp_GetProcAddress;
 
 namespace {
 
@@ -117,12 +125,88 @@ HWND ShowPatternDesktop() {
     return window;
 }
 
-ExceptionRecorder::ExceptionRecorder() : previous_(Application->OnException) {
-    Application->OnException = [this](const Exception& e) { messages.push_back(e.Message()); };
+namespace {
+ExceptionRecorder* activeRecorder = nullptr;
+decltype(&MessageBoxW) systemMessageBox = nullptr;
+
+int WINAPI InterceptMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    if ((type & MB_ICONMASK) != MB_ICONERROR || (activeRecorder == nullptr && activeWatcher != nullptr))
+        return systemMessageBox(owner, text, caption, type);
+    const std::string shown = text != nullptr ? Narrow(text) : "";
+    if (activeRecorder != nullptr)
+        activeRecorder->messages.push_back(shown);
+    else
+        ADD_FAILURE() << "an error box was shown: \"" << shown << "\"";
+    return IDOK;
+}
+}  // namespace
+
+void InterceptErrorBoxes() {
+    systemMessageBox = __imp_MessageBoxW;
+    static const ImportPatch intercepted(__imp_MessageBoxW, &InterceptMessageBox);
+}
+
+namespace {
+// The dpi the stand-ins report; 0 while they give the system's answers.
+int answeredDpi = 0;
+decltype(&GetProcAddress) systemLookUp = nullptr;
+using DpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+using DpiForWindowCall = UINT(WINAPI*)(HWND);
+DpiForMonitorCall systemDpiForMonitor = nullptr;
+DpiForWindowCall systemDpiForWindow = nullptr;
+
+HRESULT WINAPI AnswerDpiForMonitor(HMONITOR monitor, int kind, UINT* x, UINT* y) {
+    if (answeredDpi == 0)
+        return systemDpiForMonitor(monitor, kind, x, y);
+    *x = *y = static_cast<UINT>(answeredDpi);
+    return S_OK;
+}
+
+UINT WINAPI AnswerDpiForWindow(HWND window) {
+    return answeredDpi == 0 ? systemDpiForWindow(window) : static_cast<UINT>(answeredDpi);
+}
+
+template <class Call>
+FARPROC AsLookedUp(Call call) {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(call));
+}
+
+// A call the system lacks stays missing; the two scale calls it has are answered by the stand-ins.
+FARPROC WINAPI LookUpWithScaleAnswers(HMODULE module, LPCSTR name) {
+    const FARPROC found = systemLookUp(module, name);
+    if (found == nullptr || IS_INTRESOURCE(name))
+        return found;
+    if (std::strcmp(name, "GetDpiForMonitor") == 0) {
+        systemDpiForMonitor = reinterpret_cast<DpiForMonitorCall>(reinterpret_cast<void (*)()>(found));
+        return AsLookedUp(&AnswerDpiForMonitor);
+    }
+    if (std::strcmp(name, "GetDpiForWindow") == 0) {
+        systemDpiForWindow = reinterpret_cast<DpiForWindowCall>(reinterpret_cast<void (*)()>(found));
+        return AsLookedUp(&AnswerDpiForWindow);
+    }
+    return found;
+}
+}  // namespace
+
+void AnswerDisplayScaleLookUps() {
+    systemLookUp = __imp_GetProcAddress;
+    static const ImportPatch answered(__imp_GetProcAddress, &LookUpWithScaleAnswers);
+}
+
+DisplayScaleAnswer::DisplayScaleAnswer(int dpi) : previous_(answeredDpi) {
+    answeredDpi = dpi;
+}
+
+DisplayScaleAnswer::~DisplayScaleAnswer() {
+    answeredDpi = previous_;
+}
+
+ExceptionRecorder::ExceptionRecorder() : previous_(activeRecorder) {
+    activeRecorder = this;
 }
 
 ExceptionRecorder::~ExceptionRecorder() {
-    Application->OnException = previous_;
+    activeRecorder = previous_;
 }
 
 MessageBoxWatcher::MessageBoxWatcher() : timer_(SetTimer(nullptr, 0, 30, &MessageBoxWatcher::Tick)) {
@@ -140,8 +224,7 @@ void CALLBACK MessageBoxWatcher::Tick(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 std::vector<std::string> LabelLines(TLabel& label) {
-    WindowDc screen;
-    SelectObjectGuard font(screen.Get(), label.Font.Handle());
+    const ScreenFontDc screen(label.Font.Handle());
     std::vector<std::string> lines;
     for (const std::wstring& line : label.WrappedLines(screen.Get()))
         lines.push_back(Narrow(line));

@@ -24,14 +24,42 @@ HWND ShowPatternDesktop();
 // The header of a top-down 32-bit DIB of that size, the layout the tests read screens into.
 BITMAPINFO TopDown32BitInfo(int width, int height);
 
-// Records the exceptions the application would show, instead of showing boxes.
+// From here on, for the whole run, the error boxes the program asks the system for (a message box
+// with the error icon: how an exception is shown) go to the ExceptionRecorder in scope instead of
+// opening. With none, they open while a MessageBoxWatcher watches; otherwise the box stays closed
+// and the test that caused it fails, rather than waiting on a box nobody closes. Every other box
+// opens as usual.
+void InterceptErrorBoxes();
+
+// From here on, for the whole run, the program's look-ups of the calls that give a monitor's or a
+// window's scale get stand-ins, which give the system's answers except while a DisplayScaleAnswer
+// lives. Called before the program first asks.
+void AnswerDisplayScaleLookUps();
+
+// While it lives, the system reports `dpi` for every monitor and every window, as it does on a
+// display set to that scale.
+class DisplayScaleAnswer {
+public:
+    explicit DisplayScaleAnswer(int dpi);
+    ~DisplayScaleAnswer();
+    DisplayScaleAnswer(const DisplayScaleAnswer&) = delete;
+    DisplayScaleAnswer& operator=(const DisplayScaleAnswer&) = delete;
+
+private:
+    int previous_;
+};
+
+// Records the error boxes asked for while it lives, instead of showing them.
 struct ExceptionRecorder {
     ExceptionRecorder();
     ~ExceptionRecorder();
+    ExceptionRecorder(const ExceptionRecorder&) = delete;
+    ExceptionRecorder& operator=(const ExceptionRecorder&) = delete;
+    // Their texts, in order.
     std::vector<std::string> messages;
 
 private:
-    std::function<void(const Exception&)> previous_;
+    ExceptionRecorder* previous_;
 };
 
 // Reads and closes the message boxes that open while it lives (a thread timer runs inside their
@@ -44,6 +72,8 @@ public:
     };
     MessageBoxWatcher();
     ~MessageBoxWatcher();
+    MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+    MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
     std::vector<Box> boxes;
 
 private:
