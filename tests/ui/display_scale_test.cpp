@@ -16,16 +16,22 @@
 
 namespace {
 
-// A form made from its embedded description on a display set to `dpi`, as the application makes its
-// forms (without their creation handler).
+// A form made from its embedded description as the application makes its forms (without their
+// creation handler), placed for a monitor of `monitorDpi` and opening on one of `windowDpi`.
 template <class Form>
-std::unique_ptr<Form> MadeAt(int dpi) {
+std::unique_ptr<Form> MadeOn(int monitorDpi, int windowDpi) {
     auto form = std::make_unique<Form>();
     const std::string name = form->DescriptionName();
     ReadFormDescription(*form, LoadDescriptionResource(name), name, form->Bindings());
-    const DisplayScaleAnswer display(dpi);
+    const DisplayScaleAnswer display(monitorDpi, windowDpi);
     form->Create(nullptr);
     return form;
+}
+
+// The same, on a display set to `dpi`.
+template <class Form>
+std::unique_ptr<Form> MadeAt(int dpi) {
+    return MadeOn<Form>(dpi, dpi);
 }
 
 int GdiFontHeight(HFONT font) {
@@ -167,6 +173,16 @@ TEST(DisplayScale, TheMainWindowTakesTheScaleOfItsMonitor) {
     const int dpi = MonitorDpi(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
     EXPECT_EQ(WindowDpi(Form1->Handle()), dpi);
     EXPECT_EQ(LayoutDifference(Layout(*Form1), Layout(*MadeAt<TForm1>(dpi))), "") << "at " << dpi << " dpi";
+}
+
+// Placed for one monitor, its window opens on another of another scale: it is laid out for that one
+// at once, as a window made there.
+TEST(DisplayScale, TheMainWindowOpeningOnAMonitorOfAnotherScaleTakesThatScale) {
+    for (const auto& [placedFor, openedOn] : {std::pair{96, 144}, std::pair{192, 120}}) {
+        SCOPED_TRACE("placed for " + std::to_string(placedFor) + " dpi, opened at " + std::to_string(openedOn));
+        EXPECT_EQ(LayoutDifference(Layout(*MadeOn<TForm1>(placedFor, openedOn)), Layout(*MadeAt<TForm1>(openedOn))),
+                  "");
+    }
 }
 
 // Made at 96 dpi, then told the scale changed to 120, 144, 192 and back to 96: each time the same

@@ -147,8 +147,9 @@ void InterceptErrorBoxes() {
 }
 
 namespace {
-// The dpi the stand-ins report; 0 while they give the system's answers.
-int answeredDpi = 0;
+// The dpis the stand-ins report; 0 while they give the system's answers.
+int answeredMonitorDpi = 0;
+int answeredWindowDpi = 0;
 decltype(&GetProcAddress) systemLookUp = nullptr;
 using DpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 using DpiForWindowCall = UINT(WINAPI*)(HWND);
@@ -156,14 +157,14 @@ DpiForMonitorCall systemDpiForMonitor = nullptr;
 DpiForWindowCall systemDpiForWindow = nullptr;
 
 HRESULT WINAPI AnswerDpiForMonitor(HMONITOR monitor, int kind, UINT* x, UINT* y) {
-    if (answeredDpi == 0)
+    if (answeredMonitorDpi == 0)
         return systemDpiForMonitor(monitor, kind, x, y);
-    *x = *y = static_cast<UINT>(answeredDpi);
+    *x = *y = static_cast<UINT>(answeredMonitorDpi);
     return S_OK;
 }
 
 UINT WINAPI AnswerDpiForWindow(HWND window) {
-    return answeredDpi == 0 ? systemDpiForWindow(window) : static_cast<UINT>(answeredDpi);
+    return answeredWindowDpi == 0 ? systemDpiForWindow(window) : static_cast<UINT>(answeredWindowDpi);
 }
 
 template <class Call>
@@ -193,12 +194,15 @@ void AnswerDisplayScaleLookUps() {
     static const ImportPatch answered(__imp_GetProcAddress, &LookUpWithScaleAnswers);
 }
 
-DisplayScaleAnswer::DisplayScaleAnswer(int dpi) : previous_(answeredDpi) {
-    answeredDpi = dpi;
+DisplayScaleAnswer::DisplayScaleAnswer(int monitorDpi, int windowDpi)
+    : previousMonitorDpi_(answeredMonitorDpi), previousWindowDpi_(answeredWindowDpi) {
+    answeredMonitorDpi = monitorDpi;
+    answeredWindowDpi = windowDpi;
 }
 
 DisplayScaleAnswer::~DisplayScaleAnswer() {
-    answeredDpi = previous_;
+    answeredMonitorDpi = previousMonitorDpi_;
+    answeredWindowDpi = previousWindowDpi_;
 }
 
 ExceptionRecorder::ExceptionRecorder() : previous_(activeRecorder) {

@@ -36,17 +36,18 @@ void InterceptErrorBoxes();
 // lives. Called before the program first asks.
 void AnswerDisplayScaleLookUps();
 
-// While it lives, the system reports `dpi` for every monitor and every window, as it does on a
-// display set to that scale.
+// While it lives, the system reports `monitorDpi` for every monitor and `windowDpi` for every
+// window: one dpi as on a display set to that scale, two as where a window opens on another
+// monitor than the one it was placed for.
 class DisplayScaleAnswer {
 public:
-    explicit DisplayScaleAnswer(int dpi);
+    DisplayScaleAnswer(int monitorDpi, int windowDpi);
     ~DisplayScaleAnswer();
     DisplayScaleAnswer(const DisplayScaleAnswer&) = delete;
     DisplayScaleAnswer& operator=(const DisplayScaleAnswer&) = delete;
 
 private:
-    int previous_;
+    int previousMonitorDpi_, previousWindowDpi_;
 };
 
 // Records the error boxes asked for while it lives, instead of showing them.
