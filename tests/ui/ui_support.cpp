@@ -167,9 +167,11 @@ UINT WINAPI AnswerDpiForWindow(HWND window) {
     return answeredWindowDpi == 0 ? systemDpiForWindow(window) : static_cast<UINT>(answeredWindowDpi);
 }
 
-template <class Call>
-FARPROC AsLookedUp(Call call) {
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(call));
+// A call's address as another function type (through a function type without parameters, the one
+// cast GCC accepts between unrelated function types).
+template <class To, class From>
+To AsCall(From call) {
+    return reinterpret_cast<To>(reinterpret_cast<void (*)()>(call));
 }
 
 // A call the system lacks stays missing; the two scale calls it has are answered by the stand-ins.
@@ -178,12 +180,12 @@ FARPROC WINAPI LookUpWithScaleAnswers(HMODULE module, LPCSTR name) {
     if (found == nullptr || IS_INTRESOURCE(name))
         return found;
     if (std::strcmp(name, "GetDpiForMonitor") == 0) {
-        systemDpiForMonitor = reinterpret_cast<DpiForMonitorCall>(reinterpret_cast<void (*)()>(found));
-        return AsLookedUp(&AnswerDpiForMonitor);
+        systemDpiForMonitor = AsCall<DpiForMonitorCall>(found);
+        return AsCall<FARPROC>(&AnswerDpiForMonitor);
     }
     if (std::strcmp(name, "GetDpiForWindow") == 0) {
-        systemDpiForWindow = reinterpret_cast<DpiForWindowCall>(reinterpret_cast<void (*)()>(found));
-        return AsLookedUp(&AnswerDpiForWindow);
+        systemDpiForWindow = AsCall<DpiForWindowCall>(found);
+        return AsCall<FARPROC>(&AnswerDpiForWindow);
     }
     return found;
 }
