@@ -196,8 +196,8 @@ int TForm::ShowModal() {
     SetFocus(Handle());
     while (modalResult_ == mrNone && Application->HandleMessage()) {
     }
-    // Also where the system hid the form already (with its owner, when that was minimised): the main
-    // form gets its input back, and the form stays hidden when the owner comes back.
+    // Also where the form was hidden otherwise than by Hide (the system hides the windows of an owner
+    // that is minimised): the main form gets its input back all the same.
     Hide();
     modalOwner_ = nullptr;
     if (Application->Terminated())

@@ -240,8 +240,11 @@ TEST(Picker, AFailedCaptureIsShownOnceAndThePickerStillOpensAndPicksBlack) {
     EXPECT_EQ(Form1->ShownReadouts(), FormatReadouts({0, 0, 0}, 105, 205));
 }
 
-// Hidden by another hand than its own before it closes (the system hides it so when the main
-// window, its owner, is minimised), the picker still gives the main window its input back.
+// Hidden by another hand than its own before it closes (Windows hides it so when the main window,
+// its owner, is minimised), the picker still gives the main window its input back. It is hidden here
+// by ShowWindow: neither Wine hides owned windows when their owner is minimised by ShowWindow, only
+// at a minimise through DefWindowProc's system command (Wine 8: dlls/win32u/defwnd.c:966-968),
+// which a disabled window, the owner of a modal form, ignores (defwnd.c:951).
 TEST(Picker, ClosedAfterSomethingElseHidItItGivesTheMainWindowItsInputBack) {
     Form1->Show();
     bool mainDisabledWhileOpen = false;
