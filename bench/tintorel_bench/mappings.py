@@ -12,9 +12,9 @@ Such pages are shown apart."""
 
 import dataclasses
 import os
-import re
 
-HEADER = re.compile(r"^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \d+\s*(.*)$")
+import psutil
+
 C_HEAP = "[heap]: the C heap (malloc's, for Wine's Unix side and its libraries)"
 SNAPSHOT = "anonymous: the mapping that holds the snapshot's DIB section"
 ANONYMOUS = "anonymous: Windows heaps, thread stacks, Wine's own memory"
@@ -39,20 +39,12 @@ class Mapping:
 
 
 def read_mappings(pid):
-    """Every mapping of the process, in address order."""
-    mappings = []
-    with open(f"/proc/{pid}/smaps") as smaps:
-        for line in smaps:
-            header = HEADER.match(line)
-            if header:
-                mappings.append(Mapping(header.group(1).strip()))
-            elif line.startswith("Size:"):
-                mappings[-1].size_kib = int(line.split()[1])
-            elif line.startswith("Private_Clean:"):
-                mappings[-1].clean_kib = int(line.split()[1])
-            elif line.startswith("Private_Dirty:"):
-                mappings[-1].dirty_kib = int(line.split()[1])
-    return mappings
+    """Every mapping of the process, in address order (psutil's reading of /proc/PID/smaps)."""
+    return [
+        # psutil names anonymous memory "[anon]"; the groups below call it by no path.
+        Mapping("" if m.path == "[anon]" else m.path, m.size // 1024, m.private_clean // 1024, m.private_dirty // 1024)
+        for m in psutil.Process(pid).memory_maps(grouped=False)
+    ]
 
 
 def private_kib(pid):

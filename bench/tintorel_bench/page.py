@@ -7,7 +7,7 @@ links to the traces."""
 import re
 
 from . import picture
-from .goals import GOALS, INFORMATION
+from .goals import CONFIDENCE, GOALS, INFORMATION, MET, MISSED, RESAMPLES, UNDECIDED
 from .settings import (
     CONFINE_PAUSE_S,
     FLOOD_KEYS,
@@ -38,8 +38,12 @@ METHOD = (
     "Every figure is a ratio (memory: a difference) against a floor program measured in the same run: at each size "
     "on a private Xvfb display, with one Wine prefix and one persistent Wine server (`wineserver -p`), over a "
     "full-screen test pattern, with real XTest input. The floors and Tintorel alternate in pairs, the half that goes "
-    "first alternating, the first pair dropped as warm-up; a cell is the median of the pair ratios, the picture's bar "
-    "their range. Each program is settled (under 3 ms of CPU in 300 ms) before it is timed, and a CPU or burst figure "
+    "first alternating, the first pair dropped as warm-up; a cell is the median of the pair ratios and, in brackets, "
+    "its {confidence:.0f} % interval (a percentile bootstrap of the median over the pairs, {resamples:,} resamples, "
+    "with scipy), the picture's bar. A goal is met (✓) when the whole interval lies within it, missed (✗) when the "
+    "whole interval lies beyond it, and undecided (≈) when the interval holds the goal. Tintorel and the baseline "
+    "program are compared pair by pair with Wilcoxon's signed-rank test on the logarithms of their ratios: "
+    '"no difference" unless its p-value is under 0.05. Each program is settled (under 3 ms of CPU in 300 ms) before it is timed, and a CPU or burst figure '
     "counts only the pairs in which Wine confined the pointer alike in both. Start-up: from the launch to the main "
     "window mapped on X. Memory: every private dirty page and all anonymous memory (/proc/PID/smaps), as Windows' "
     "private bytes count them, less the snapshot's bytes. CPU: the process's CPU time over {sweep} moves "
@@ -140,13 +144,14 @@ def facts_line(wines):
 
 def summary_line(wines):
     heads = columns(wines)
-    cells = [(goal, goal.cell(size)) for goal in GOALS for _, size in heads]
+    verdicts = [goal.cell(size).verdict for goal in GOALS for _, size in heads]
     met = [goal for goal in GOALS if all(goal.cell(size).met for _, size in heads)]
-    cells_met = sum(1 for _, cell in cells if cell.met)
     where = "on both Wines" if len(wines) > 1 else f"under {wine_name(wines[0])}"
     return (
-        f"**{len(met)} of {len(GOALS)} goals met** at every size {where} ({cells_met} of {len(cells)} cells); "
-        f"each cell is the median of the pairs, ✓ met, ✗ missed."
+        f"**{len(met)} of {len(GOALS)} goals met** at every size {where}. Of the {len(verdicts)} cells, "
+        f"{verdicts.count(MET)} {MET} met, {verdicts.count(MISSED)} {MISSED} missed and "
+        f"{verdicts.count(UNDECIDED)} {UNDECIDED} undecided (the interval of the median holds the goal); "
+        f"{len(verdicts) - verdicts.count(MET) - verdicts.count(MISSED) - verdicts.count(UNDECIDED)} not measured."
     )
 
 
@@ -164,16 +169,19 @@ def missed_lines(wines):
     causes = read_causes()
     lines = []
     for goal in GOALS:
-        where = []
-        for wine in wines:
-            missed = [
-                f"{size_name(s['size'])} {goal.cell(s).text[:-2]}" for s in wine["sizes"] if goal.cell(s).met is False
-            ]
-            if missed:
-                where.append(f"{wine_short(wine)} at {', '.join(missed)}")
-        if where:
+        found = []
+        for mark, words in ((MISSED, "missed"), (UNDECIDED, "undecided")):
+            where = []
+            for wine in wines:
+                cells = [(s, goal.cell(s)) for s in wine["sizes"]]
+                at = [f"{size_name(s['size'])} {cell.text[:-2]}" for s, cell in cells if cell.verdict == mark]
+                if at:
+                    where.append(f"{wine_short(wine)} at {', '.join(at)}")
+            if where:
+                found.append(f"{words} ({'; '.join(where)})")
+        if found:
             cause, command = causes.get(goal.key, ("no cause written yet in bench/causes.md.", "`bench/run`"))
-            lines.append(f"- **{goal.name}** missed ({'; '.join(where)}). {cause} Shown by {command}.")
+            lines.append(f"- **{goal.name}** {', '.join(found)}. {cause} Shown by {command}.")
     return lines or ["Every goal was met in this run."]
 
 
@@ -265,6 +273,8 @@ def write_page(wines, page_path):
         keys=f"{FLOOD_KEYS:,}",
         pause=FLOOD_PAUSE_MS,
         confine=CONFINE_PAUSE_S,
+        confidence=CONFIDENCE * 100,
+        resamples=RESAMPLES,
     )
     parts = [
         "# Performance",
@@ -279,7 +289,7 @@ def write_page(wines, page_path):
             f"{capitalised(floor_words(source, option))}"
             for name, source, option in FLOORS
         ),
-        "## Goals missed\n\n"
+        "## Goals missed or undecided\n\n"
         + "\n".join(missed_lines(wines))
         + "\n\nThe causes are [bench/causes.md](../bench/causes.md)'s, with what was tried and held back.",
         "## Information\n\n" + "\n".join(information_lines(wines)),

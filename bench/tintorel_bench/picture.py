@@ -1,5 +1,5 @@
 """The page's picture: each goal's figure at every size under each Wine, the median as a point with
-a bar from the smallest to the largest pair, and the goal's line; drawn with matplotlib from the
+a bar over the interval that holds it (goals.py), and the goal's line; drawn with matplotlib from the
 run's data alone."""
 
 import matplotlib
@@ -31,7 +31,6 @@ def draw(wines, path):
                 medians.append(cell.median)
                 low = cell.low if cell.low is not None else cell.median
                 high = cell.high if cell.high is not None else cell.median
-                # The median is shown rounded, so an end may fall a rounding's width inside it.
                 below.append(max(0.0, cell.median - low))
                 above.append(max(0.0, high - cell.median))
             axis.errorbar(
@@ -60,7 +59,7 @@ def draw(wines, path):
         axis.set_visible(False)
     handles, labels = axes.flat[0].get_legend_handles_labels()
     figure.legend(handles, labels, loc="lower center", ncol=len(labels), frameon=False)
-    figure.suptitle("Goals: median of the pairs, bar from the smallest to the largest, dashed line the goal")
+    figure.suptitle("Goals: median of the pairs, bar its 95 % interval, dashed line the goal")
     figure.tight_layout(rect=(0, 0.05, 1, 0.96))
     path.parent.mkdir(parents=True, exist_ok=True)
     figure.savefig(path, dpi=80)

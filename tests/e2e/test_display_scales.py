@@ -8,21 +8,9 @@ lens, and a pick is the exact pixel under the pointer.
 Each scale is a session of its own: a new display and Wine server whose user registry holds the
 scale (HKCU\Control Panel\Desktop\LogPixels, as Wine's configuration tool sets it) before their
 first program starts, as Windows takes the scale a user chose when it signs the user in. A scale set
-in a running session would reach Wine 8's programs but not Wine 10's monitors:
-- Wine 8 gives every monitor the system DPI (dlls/win32u/sysparams.c:1686-1690, get_monitor_dpi
-  returns system_dpi), which each process reads from LogPixels as it starts.
-- Wine 10 gives a monitor the DPI of its display source (sysparams.c:1796-1803, monitor_get_dpi),
-  kept in the registry as "Dpi" (sysparams.c:651-653, 1397) by the process that described the
-  displays: the winex11 driver passes that process's own system DPI (dlls/winex11.drv/display.c:436,
-  NtUserGetSystemDpiForProcess). That is the session's first program (its display keys are volatile,
-  so each new server describes them anew: sysparams.c:2294), and again its desktop process,
-  explorer.exe, at every display change it is told of (dlls/winex11.drv/xrandr.c:1219 calls
-  display_mode_changed, sysparams.c:3826). explorer.exe starts with the session's first program
-  (a "wine reg add" among them) and keeps the DPI it started with, so a LogPixels written later
-  changes the system DPI of later programs but never their monitor's: the program, which lays itself
-  out for its monitor's DPI (GetDpiForMonitor, GetDpiForWindow), stays at 96 dpi. Writing the value
-  under HKLM\...\Hardware Profiles\Current\Software\Fonts too changes nothing there (measured:
-  its LogPixels is read only when the user's is missing, sysparams.c:5401-5414).
+in a running session would reach Wine 8's programs but not Wine 10's monitors (docs/WINE.md, "The
+display's scale", has why, with Wine's source lines): the program, which lays itself out for its
+monitor's DPI, would stay at 96 dpi there.
 So every scale checks first what a per-monitor aware program is told: the system DPI, the screen's
 LOGPIXELS and the monitor's effective DPI.
 

@@ -12,21 +12,9 @@ would read it. Xvfb 21.1 with Xinerama aborts on its way out (a double free as i
 once clients have drawn on it; by then the scenario is over.
 
 Both Wines see two monitors there, the primary the 1024 x 768 screen at (0, 0), but they describe the
-second one differently:
-- Wine 8 takes each monitor's rectangle from Xinerama (dlls/winex11.drv/xinerama.c:288,
-  xinerama_get_monitors), keeps it (dlls/win32u/sysparams.c:1303-1368, add_monitor) and reports it
-  (sysparams.c:2778): the second is 1280 x 800 and the virtual screen 1280 x 800.
-- Wine 10 still gets the Xinerama rectangle (it only traces it: sysparams.c:1546) but gives a
-  monitor the rectangle of its display source's mode (sysparams.c:1816-1836, monitor_get_rect). With
-  RandR off the modes come from XF86VidMode, which knows the primary screen only: a non-primary
-  source's current mode is 0 x 0 (dlls/winex11.drv/xvidmode.c:184-191) and its one mode is the
-  primary's, which Wine 10 takes as the physical and then the current mode (sysparams.c:1679,
-  add_modes). The second monitor is 1024 x 768 at (0, 0), over the primary, and the virtual screen
-  1024 x 768: the strips beyond the primary are on no monitor at all.
-  Nor does Wine 10 draw a window where it describes no monitor: the strips' colour_block windows
-  stay unseen, the one taller than the virtual screen for want of a surface (dlls/win32u/window.c:
-  1901-1911, get_surface_rect crops it to the virtual screen, where nothing of it is left), and the
-  X screen there stays black.
+second one differently (docs/WINE.md, "Two monitors from Xvfb", has the source lines): Wine 8 as
+Xinerama gives it, 1280 x 800; Wine 10 as the primary's one display mode, 1024 x 768 at (0, 0), so
+that the strips beyond the primary are on no monitor at all, and it draws no window there.
 So the scene checks what both describe: two monitors, the primary exactly the 1024 x 768 screen, the
 other not primary and within the X screen, and the virtual screen the union of the two; the desktop
 it expects beyond the primary is the second monitor's colour where Wine describes that monitor and
@@ -148,21 +136,14 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
 
         # A drag from the primary screen onto the second monitor's strip, released there: the lens
         # went along, and the pick is the pixel under the pointer as the system places it. The
-        # system keeps its pointer within the virtual screen (Wine's server clamps it to the
-        # monitors' union: server/queue.c:536-537 in Wine 10), so under Wine 8 it is (1150, 400),
+        # system keeps its pointer within the virtual screen, so under Wine 8 it is (1150, 400),
         # beyond the snapshot, which shows black there (a snapshot of more than the primary screen
         # would give the strip's colour); under Wine 10, which describes no monitor there, it stays
-        # on the primary's last column, (1023, 400), and the pick is the pattern there.
-        # Under Wine 10 the X pointer itself may stop there too: where the primary monitor is the
-        # whole virtual screen, Wine confines the pointer to a full-screen window that has the
-        # foreground, from its activation or a left or right press on it (dlls/win32u/input.c:2018,
-        # message.c:3636-3637), with an X grab on an input-only window over that monitor
-        # (dlls/winex11.drv/mouse.c:366-431, grab_clipping_window); but not within 1 s of the
-        # thread's last confinement ending (input.c:2581 and 2647-2650). Whether the grab is in
-        # place when the warp comes thus depends on how long ago the previous picker closed: the
-        # warp has taken once the X pointer is where it sent it, or on the confinement's edge
-        # while Wine confines it. Wine 8 has the same rule (dlls/winex11.drv/mouse.c:567-571 there)
-        # but describes the second monitor, so it never confines the pointer here.
+        # on the primary's last column, (1023, 400), and the pick is the pattern there. Under Wine 10
+        # the X pointer itself may stop there too, as Wine may confine it to the full-screen picker,
+        # depending on how long ago the previous picker closed (docs/WINE.md, "Two monitors from
+        # Xvfb"): the warp has taken once the X pointer is where it sent it, or on the
+        # confinement's edge while Wine confines it.
         right = max(m[2] for m in scene.monitors)
         bottom = max(m[3] for m in scene.monitors)
         x, y = min(1150, right - 1), min(400, bottom - 1)

@@ -332,11 +332,8 @@ class Scene:
 
     def picker_state(self):
         """ "hidden" once the picker's window is unmapped and Wine no longer confines the pointer to
-        it. Under Wine 10 a button press that reaches X before the confinement has gone is sent to
-        Wine's confining window, and once Wine has let go of it, dropped (dlls/winex11.drv/mouse.c:
-        542-547, send_mouse_input, takes an event for no window only while it still confines the
-        pointer): a click that soon after the picker is lost. Wine 8's driver has the same rule
-        (mouse.c:651-657 there), though no click was seen lost to it here."""
+        it: a click that reaches X before then may be lost (docs/WINE.md, "A click just after the
+        picker has gone")."""
         if self.window_state("Form2") == "shown":
             return "shown"
         return "shown" if self.driver.pointer_confined() else "hidden"
