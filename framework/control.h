@@ -173,6 +173,9 @@ protected:
     void BoundsChanged(const RECT& before) override;
     // The window class and styles of this kind of control; derived kinds change what differs.
     virtual void CreateParams(TCreateParams& params) const;
+    // The controls and the window, destroyed now: a kind that owns what its controls use (a form's
+    // image lists) calls it before that goes.
+    void DestroyControls();
     // WM_ERASEBKGND: the client in the control's colour. A double-buffered control is erased only
     // in its buffer, when its paint asks through EraseNow; erasing the screen before the buffer is
     // copied over it would only flicker.

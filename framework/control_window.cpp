@@ -37,6 +37,10 @@ TControl::~TControl() = default;
 TWinControl::TWinControl() = default;
 
 TWinControl::~TWinControl() {
+    DestroyControls();
+}
+
+void TWinControl::DestroyControls() {
     // Children first, while this window still exists for them to detach from.
     controls_.clear();
     if (handle_ != nullptr)

@@ -27,7 +27,11 @@ TComponent* TForm::FindComponent(const std::string& name) const {
     return FindControl(*this, [&](const TControl& control) { return control.Name == name; });
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+    // The controls and the window go before the components they use: the toolbar holds its image
+    // list until its window is destroyed.
+    DestroyControls();
+}
 
 void TForm::CreateParams(TCreateParams& params) const {
     params.WinClassName = Widen(ClassName());

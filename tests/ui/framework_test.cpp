@@ -5,6 +5,7 @@
 #include <objbase.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -13,12 +14,26 @@
 #include "Unit2.h"
 #include "com_apartment.h"
 #include "exception_barrier.h"
+#include "form_reader.h"
 #include "image_list.h"
+#include "import_patch.h"
 #include "shift_state.h"
 #include "text.h"
 #include "ui_support.h"
 
+extern "C" decltype(&ImageList_Destroy) __imp_ImageList_Destroy;
+
 namespace {
+
+// A main window of its own, made from the program's description as the application makes it (but
+// for its creation handler), for a test that destroys it.
+std::unique_ptr<TForm1> AnotherMainWindow() {
+    auto form = std::make_unique<TForm1>();
+    const std::string name = form->DescriptionName();
+    ReadFormDescription(*form, LoadDescriptionResource(name), name, form->Bindings());
+    form->Create(nullptr);
+    return form;
+}
 
 std::wstring WindowText(HWND window) {
     wchar_t text[256] = L"";
@@ -517,6 +532,31 @@ TEST(Framework, NoToolbarButtonIsLitWhileAClickIsHandled) {
     button->OnClick = handler;
     EXPECT_EQ(litDuringClick, -1);
     EXPECT_EQ(SendMessageW(toolbar->Handle(), TB_GETHOTITEM, 0, 0), -1);
+}
+
+// Destroying a form, its controls go before the components they use: the toolbar's window is
+// gone when its image list is destroyed.
+HWND toolbarBeingTornDown = nullptr;
+std::vector<std::string> imageListsDestroyed;
+decltype(&ImageList_Destroy) systemImageListDestroy = nullptr;
+
+BOOL WINAPI NoteImageListDestroyed(HIMAGELIST list) {
+    imageListsDestroyed.push_back(IsWindow(toolbarBeingTornDown) ? "while the toolbar's window still existed"
+                                                                 : "after the toolbar's window");
+    return systemImageListDestroy(list);
+}
+
+TEST(Framework, AFormsControlsAreDestroyedBeforeTheImageListTheyUse) {
+    std::unique_ptr<TForm1> form = AnotherMainWindow();
+    toolbarBeingTornDown = form->ToolBar1->Handle();
+    ASSERT_NE(SendMessageW(toolbarBeingTornDown, TB_GETIMAGELIST, 0, 0), 0) << "the toolbar holds no image list";
+    imageListsDestroyed.clear();
+    systemImageListDestroy = __imp_ImageList_Destroy;
+    {
+        const ImportPatch noted(__imp_ImageList_Destroy, &NoteImageListDestroyed);
+        form.reset();
+    }
+    EXPECT_EQ(imageListsDestroyed, std::vector<std::string>{"after the toolbar's window"});
 }
 
 }  // namespace
