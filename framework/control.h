@@ -105,7 +105,7 @@ protected:
 struct TCreateParams {
     std::wstring WinClassName;
     // A window class of the system's (the edit, the toolbar): not registered by us, and subclassed
-    // once made so that its messages pass through WndProc too.
+    // once made (SetWindowSubclass) so that its messages pass through WndProc too.
     bool SystemClass = false;
     DWORD Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VISIBLE;
     DWORD ExStyle = 0;
@@ -143,10 +143,13 @@ public:
     // The message handler behind the window; derived classes handle their messages and pass the
     // rest on. Exceptions never leave it: they are shown and the loop goes on.
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // What the window does with a message when WndProc does not take it: the window class's
+    // default, or for a system control the rest of its chain of subclasses.
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
     // Hands a message straight to WndProc, without a trip through the system.
     LRESULT Perform(UINT message, WPARAM wParam, LPARAM lParam) { return WndProc(message, wParam, lParam); }
 
+    // The control behind a window of one of our classes on this thread, or nullptr.
     static TWinControl* FromHandle(HWND window);
     // Whether a graphic control on this window is drawn at once where it changed (PaintAreaNow):
     // the window is shown and its WM_PAINT is the framework's, straight to the screen. A
@@ -186,11 +189,13 @@ protected:
     // Paints this control's own face (background, bevels, caption) on `dc` in client coordinates.
     virtual void PaintSelf(HDC dc, const RECT& client);
     void PaintGraphicControls(HDC dc, const RECT& area);
-    // For controls that wrap a system window class: the procedure the subclass passes messages to.
-    WNDPROC systemProc_ = nullptr;
 
 private:
+    // The class procedure of our window classes, and the subclass of the system's, whose reference
+    // data is the control.
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK
+    SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR reference);
     // Mouse messages to the graphic control under the pointer, or to the one that has the capture.
     LRESULT HandleMouse(UINT message, WPARAM wParam, LPARAM lParam);
     TControl* ControlAt(POINT point) const;
@@ -202,8 +207,11 @@ private:
     bool ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // Children aligned to the client take its new size.
     void AlignControls(int clientWidth, int clientHeight);
+    // The windowed child whose window is `window`, or nullptr.
+    TWinControl* ChildWithHandle(HWND window) const;
 
     HWND handle_ = nullptr;
+    bool systemClass_ = false;  // a system control, subclassed
     // The brush of this control's colour, which its parent hands the system's control class to
     // paint the background with.
     TColorBrush colorBrush_;

@@ -68,7 +68,7 @@ LRESULT TWinControl::OnPaint() {
 }
 
 bool TWinControl::PaintsAreaNow() const {
-    return handle_ != nullptr && !DoubleBuffered && systemProc_ == nullptr && IsWindowVisible(handle_);
+    return handle_ != nullptr && !DoubleBuffered && !systemClass_ && IsWindowVisible(handle_);
 }
 
 void TWinControl::PaintAreaNow(const RECT& area) {

@@ -534,6 +534,105 @@ TEST(Framework, NoToolbarButtonIsLitWhileAClickIsHandled) {
     EXPECT_EQ(SendMessageW(toolbar->Handle(), TB_GETHOTITEM, 0, 0), -1);
 }
 
+// Subclassers of another's, as a tool that watches windows or an accessibility aid installs them
+// after the program made its windows: one replaces the window procedure, the other takes a place in
+// the common controls' chain of subclasses (and leaves it at WM_NCDESTROY, as documented). Each
+// notes the messages it passes on.
+std::map<HWND, WNDPROC> replacedProcedures;
+std::map<HWND, std::set<UINT>> passedOnByReplacement, passedOnByChain;
+
+LRESULT CALLBACK ReplacementProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    passedOnByReplacement[window].insert(message);
+    return CallWindowProcW(replacedProcedures[window], window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ChainedSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+    passedOnByChain[window].insert(message);
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, &ChainedSubclass, id);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// Subclassed again after the program made them, the system's controls (the edit, the toolbar) and
+// ours (the panel that holds them) still hand every message to their objects and to the classes
+// behind them; the subclassers see them all, and each control knows when its window is destroyed.
+TEST(Framework, ControlsSubclassedByAnotherStillGetTheirMessagesToTheEnd) {
+    const struct {
+        const char* how;
+        bool chained, replaced;  // the chain's subclass comes first when both are used
+    } cases[] = {
+        {"a replaced window procedure", false, true},
+        {"a subclass in the common controls' chain", true, false},
+        {"both", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        replacedProcedures.clear();
+        passedOnByReplacement.clear();
+        passedOnByChain.clear();
+        std::unique_ptr<TForm1> form = AnotherMainWindow();
+        TEdit* edit = form->Edit1;
+        TToolBar* toolbar = form->ToolBar1;
+        TPanel* panel = form->Panel1;
+        const HWND windows[] = {edit->Handle(), toolbar->Handle(), panel->Handle()};
+        for (HWND window : windows) {
+            if (c.chained) {
+                ASSERT_TRUE(SetWindowSubclass(window, &ChainedSubclass, 7, 0));
+            }
+            if (c.replaced)
+                replacedProcedures[window] = reinterpret_cast<WNDPROC>(
+                    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ReplacementProcedure)));
+        }
+
+        // The toolbar's class answers, its button takes its press, the panel hands it its command.
+        EXPECT_EQ(SendMessageW(toolbar->Handle(), TB_BUTTONCOUNT, 0, 0), toolbar->ButtonCount());
+        TToolButton* dragButton = toolbar->Button(6);
+        TToolButton* copyButton = toolbar->Button(1);
+        ASSERT_TRUE(dragButton != nullptr && copyButton != nullptr);
+        int presses = 0, clicks = 0;
+        dragButton->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++presses; };
+        copyButton->OnClick = [&](TObject*) { ++clicks; };
+        const LPARAM onIt = MAKELPARAM(dragButton->Left() + 5, dragButton->Top() + 5);
+        SendMessageW(toolbar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, onIt);
+        SendMessageW(toolbar->Handle(), WM_LBUTTONUP, 0, onIt);
+        SendMessageW(panel->Handle(), WM_COMMAND, MAKEWPARAM(copyButton->CommandId(), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(toolbar->Handle()));
+        EXPECT_EQ(presses, 1) << "presses on the toolbar's drag button";
+        EXPECT_EQ(clicks, 1) << "clicks on the toolbar's copy button";
+
+        // The edit's class takes what is typed; the panel answers the edit's colour.
+        edit->SetCaption("");
+        for (const wchar_t typed : std::wstring(L"ab"))
+            SendMessageW(edit->Handle(), WM_CHAR, typed, 0);
+        EXPECT_EQ(edit->Caption(), "ab");
+        edit->SetColor(TColor{0x123456});
+        UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+        EXPECT_NE(SendMessageW(panel->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.Get()),
+                               reinterpret_cast<LPARAM>(edit->Handle())),
+                  0);
+        EXPECT_EQ(GetBkColor(dc.Get()), ColorToRGB(TColor{0x123456}));
+
+        const auto passedOn = [&](HWND window, UINT message) {
+            return (!c.replaced || passedOnByReplacement[window].count(message) == 1) &&
+                   (!c.chained || passedOnByChain[window].count(message) == 1);
+        };
+        EXPECT_TRUE(passedOn(toolbar->Handle(), TB_BUTTONCOUNT) && passedOn(toolbar->Handle(), WM_LBUTTONDOWN));
+        EXPECT_TRUE(passedOn(edit->Handle(), WM_CHAR));
+        EXPECT_TRUE(passedOn(panel->Handle(), WM_COMMAND) && passedOn(panel->Handle(), WM_CTLCOLOREDIT));
+
+        // The system destroys the windows: each subclasser sees the last message of each window, and
+        // each control lets go of its window.
+        DestroyWindow(form->Handle());
+        for (HWND window : windows) {
+            SCOPED_TRACE(testing::Message() << "window " << window);
+            EXPECT_TRUE(passedOn(window, WM_NCDESTROY)) << "a subclasser missed WM_NCDESTROY";
+        }
+        EXPECT_EQ(edit->Handle(), nullptr);
+        EXPECT_EQ(toolbar->Handle(), nullptr);
+        EXPECT_EQ(panel->Handle(), nullptr);
+    }
+}
+
 // Destroying a form, its controls go before the components they use: the toolbar's window is
 // gone when its image list is destroyed.
 HWND toolbarBeingTornDown = nullptr;
