@@ -162,7 +162,7 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             captureControl_ = nullptr;
             return 0;
         case WM_ERASEBKGND:
-            return EraseBackground(wParam, lParam);
+            return EraseBackground(reinterpret_cast<HDC>(wParam));
         case WM_PAINT:
             return OnPaint();
         case WM_SIZE:

@@ -354,8 +354,8 @@ TEST(Framework, TheEditsBackgroundBrushIsOfItsOwnColour) {
     edit->SetColor(shown);
 }
 
-// A form that paints its own background: its erase handler is what shows, painted with a buffer
-// or without.
+// A form that paints its own background: its background is what shows, painted with a buffer or
+// without.
 class TOwnBackgroundForm : public TForm {
 public:
     static constexpr COLORREF kBackground = RGB(200, 30, 60);
@@ -365,13 +365,12 @@ public:
         static const FormBindings bindings;
         return bindings;
     }
-    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message != WM_ERASEBKGND)
-            return TForm::WndProc(message, wParam, lParam);
+
+protected:
+    void PaintBackground(HDC dc) override {
         RECT client;
         GetClientRect(Handle(), &client);
-        FillSolid(reinterpret_cast<HDC>(wParam), client, kBackground);
-        return 1;
+        FillSolid(dc, client, kBackground);
     }
 };
 
@@ -401,6 +400,32 @@ TEST(Framework, AFormsOwnEraseHandlerPaintsItsBackgroundWithOrWithoutABuffer) {
                 shown.push_back(GetPixel(screen.Get(), p.x, p.y));
         }
         EXPECT_EQ(shown, want);
+    }
+}
+
+// WM_ERASEBKGND's lParam is not used, so whatever it holds, a double-buffered control leaves the
+// screen to its buffer and a control without one erases it in its colour.
+TEST(Framework, AnEraseRequestIsAnsweredAlikeWhateverItsUnusedParameterHolds) {
+    const BITMAPINFO info = TopDown32BitInfo(1, 1);
+    void* bits = nullptr;
+    UniqueBitmap pixel(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(pixel && dc);
+    SelectObjectGuard select(dc.Get(), pixel.Get());
+    constexpr std::uint32_t kUntouched = 0x00ABCDEF;
+    const LPARAM dcItself = reinterpret_cast<LPARAM>(dc.Get());
+    for (TWinControl* control : std::initializer_list<TWinControl*>{Form1->Panel1, Form1}) {
+        ASSERT_NE(control->Color(), TColor{0xEFCDAB});
+        for (const LPARAM unused : {LPARAM{0}, dcItself, LPARAM{1}}) {
+            SCOPED_TRACE(control->Name + (control->DoubleBuffered ? " (double-buffered)" : "") + ", lParam " +
+                         (unused == dcItself ? "the device context" : std::to_string(unused)));
+            *static_cast<std::uint32_t*>(bits) = kUntouched;
+            EXPECT_EQ(SendMessageW(control->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.Get()), unused), 1);
+            const std::uint32_t stored = *static_cast<const std::uint32_t*>(bits);  // 0xXXRRGGBB
+            const COLORREF painted = RGB(stored >> 16 & 0xFF, stored >> 8 & 0xFF, stored & 0xFF);
+            const COLORREF wanted = control->DoubleBuffered ? RGB(0xAB, 0xCD, 0xEF) : ColorToRGB(control->Color());
+            EXPECT_EQ(painted, wanted) << std::hex << "painted 0x" << painted << ", wanted 0x" << wanted;
+        }
     }
 }
 
