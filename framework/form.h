@@ -56,8 +56,8 @@ public:
     // it opens on and then for the one its window is on, should that be another.
     void Create(HWND ownerWindow, int dpi = 0);
     // The one layout of the form: every place, size, font and image from the description's design,
-    // for a display of `dpi`. Creation and a change of the display's scale both come here, so a form
-    // laid out again equals one made at that dpi.
+    // for a display of `dpi`, where the window stands. Creation comes here, and a change of the
+    // display's scale to its layout (LayOut), so a form laid out again equals one made at that dpi.
     void ScaleForDpi(int dpi);
 
     bool ReadProperty(const PropertyValue& value) override;
@@ -78,6 +78,8 @@ protected:
     void CreateParams(TCreateParams& params) const override;
 
 private:
+    // The layout of ScaleForDpi, with the size of the window that holds it; the window is not moved.
+    SIZE LayOut(int dpi);
     HMONITOR OpeningMonitor() const;
     void PlaceOnFirstShow();
     // Centred on the primary screen; a form already there is left as it is.
