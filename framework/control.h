@@ -58,9 +58,8 @@ public:
 
     // Screen point of a point given relative to this control.
     POINT ClientToScreen(POINT point) const;
-    // The one way a control is repainted: its rectangle on the window that shows it (a windowed
-    // control: all of it, with what it holds), at once or at that window's next WM_PAINT, as the
-    // window paints (RepaintArea).
+    // Has the whole control repainted, through RepaintArea: its rectangle on the window that shows
+    // it, or a windowed control's client with what it holds.
     void Invalidate();
 
     // For the parent's painting and mouse routing. Graphic controls paint at their bounds on the
@@ -89,8 +88,9 @@ protected:
 
     // The window on which this control is drawn: its own for windowed controls, else the parent's.
     virtual HWND PaintWindow() const;
-    // Has `area` of that window, in its client coordinates, repainted: at once or at its next
-    // WM_PAINT, as the window paints.
+    // Where every repaint of the framework goes (Invalidate, a move or a resize): has `area` of that
+    // window, in its client coordinates, repainted, at once or at its next WM_PAINT, as the window
+    // paints.
     void RepaintArea(const RECT& area);
     // After SetBounds, from the bounds it had.
     virtual void BoundsChanged(const RECT& before);
@@ -105,7 +105,7 @@ protected:
 struct TCreateParams {
     std::wstring WinClassName;
     // A window class of the system's (the edit, the toolbar): not registered by us, and subclassed
-    // once made so that its messages pass through WndProc too.
+    // once made (SetWindowSubclass) so that its messages pass through WndProc too.
     bool SystemClass = false;
     DWORD Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VISIBLE;
     DWORD ExStyle = 0;
@@ -143,16 +143,17 @@ public:
     // The message handler behind the window; derived classes handle their messages and pass the
     // rest on. Exceptions never leave it: they are shown and the loop goes on.
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // What the window does with a message when WndProc does not take it: the window class's
+    // default, or for a system control the rest of its chain of subclasses.
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
-    // Hands a message straight to WndProc, without a trip through the system.
-    LRESULT Perform(UINT message, WPARAM wParam, LPARAM lParam) { return WndProc(message, wParam, lParam); }
 
+    // The control behind a window of one of our classes on this thread, or nullptr.
     static TWinControl* FromHandle(HWND window);
-    // Whether a graphic control on this window is drawn at once where it changed (PaintAreaNow):
-    // the window is shown and its WM_PAINT is the framework's, straight to the screen. A
-    // double-buffered window paints through a whole-window buffer, and a system control's WM_PAINT
-    // (the toolbar's buttons) draws what only that control knows: both wait for WM_PAINT, as a
-    // hidden window does.
+    // Whether a graphic control on this window is drawn at once where it changed (PaintAreaNow; why,
+    // at RepaintArea): the window is shown and its WM_PAINT is the framework's, straight to the
+    // screen. A double-buffered window paints through a whole-window buffer, and a system
+    // control's WM_PAINT (the toolbar's buttons) draws what only that control knows: both wait for
+    // WM_PAINT, as a hidden window does.
     bool PaintsAreaNow() const;
     // Paints `area` of the client now, as WM_PAINT paints it, on the window's own device context.
     void PaintAreaNow(const RECT& area);
@@ -173,21 +174,27 @@ protected:
     void BoundsChanged(const RECT& before) override;
     // The window class and styles of this kind of control; derived kinds change what differs.
     virtual void CreateParams(TCreateParams& params) const;
-    // WM_ERASEBKGND: the client in the control's colour. A double-buffered control is erased only
-    // in its buffer, when its paint asks through EraseNow; erasing the screen before the buffer is
+    // The controls and the window, destroyed now: a kind that owns what its controls use (a form's
+    // image lists) calls it before that goes.
+    void DestroyControls();
+    // WM_ERASEBKGND on `dc`: the background, unless the control is double-buffered. Its background
+    // is then painted in the buffer only, when it paints; erasing the screen before the buffer is
     // copied over it would only flicker.
-    LRESULT EraseBackground(WPARAM wParam, LPARAM lParam);
-    // Erases `dc` through the window's erase handler, a form's own included: the one way the
-    // framework paints a background of its own accord.
-    void EraseNow(HDC dc);
+    LRESULT EraseBackground(HDC dc);
+    // The background of the client on `dc`, in the control's colour; kinds with a background of
+    // their own paint it instead. Painted wherever the client is: at WM_ERASEBKGND, in a
+    // double-buffered control's buffer, and where an area is painted at once.
+    virtual void PaintBackground(HDC dc);
     // Paints this control's own face (background, bevels, caption) on `dc` in client coordinates.
     virtual void PaintSelf(HDC dc, const RECT& client);
     void PaintGraphicControls(HDC dc, const RECT& area);
-    // For controls that wrap a system window class: the procedure the subclass passes messages to.
-    WNDPROC systemProc_ = nullptr;
 
 private:
+    // The class procedure of our window classes, and the subclass of the system's, whose reference
+    // data is the control.
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK
+    SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR reference);
     // Mouse messages to the graphic control under the pointer, or to the one that has the capture.
     LRESULT HandleMouse(UINT message, WPARAM wParam, LPARAM lParam);
     TControl* ControlAt(POINT point) const;
@@ -199,8 +206,11 @@ private:
     bool ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // Children aligned to the client take its new size.
     void AlignControls(int clientWidth, int clientHeight);
+    // The windowed child whose window is `window`, or nullptr.
+    TWinControl* ChildWithHandle(HWND window) const;
 
     HWND handle_ = nullptr;
+    bool systemClass_ = false;  // a system control, subclassed
     // The brush of this control's colour, which its parent hands the system's control class to
     // paint the background with.
     TColorBrush colorBrush_;

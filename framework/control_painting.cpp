@@ -4,18 +4,16 @@
 
 void TControl::Paint(HDC) {}
 
-// EraseNow names the device context in both parameters; the system's own request never does.
-LRESULT TWinControl::EraseBackground(WPARAM wParam, LPARAM lParam) {
-    if (DoubleBuffered && lParam != static_cast<LPARAM>(wParam))
-        return 1;
-    RECT client;
-    GetClientRect(handle_, &client);
-    FillSolid(reinterpret_cast<HDC>(wParam), client, ColorToRGB(color_));
-    return 1;
+LRESULT TWinControl::EraseBackground(HDC dc) {
+    if (!DoubleBuffered)
+        PaintBackground(dc);
+    return 1;  // erased, or to be painted over by the buffer
 }
 
-void TWinControl::EraseNow(HDC dc) {
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));
+void TWinControl::PaintBackground(HDC dc) {
+    RECT client;
+    GetClientRect(handle_, &client);
+    FillSolid(dc, client, ColorToRGB(color_));
 }
 
 void TWinControl::PaintSelf(HDC, const RECT&) {}
@@ -58,7 +56,7 @@ LRESULT TWinControl::OnPaint() {
     const UniqueBitmap bitmap(CreateCompatibleBitmap(paint.Get(), client.right, client.bottom));
     {
         const SelectObjectGuard select(buffer.Get(), bitmap.Get());
-        EraseNow(buffer.Get());
+        PaintBackground(buffer.Get());
         PaintSelf(buffer.Get(), client);
         PaintGraphicControls(buffer.Get(), area);
         BitBlt(paint.Get(), area.left, area.top, area.right - area.left, area.bottom - area.top, buffer.Get(),
@@ -68,7 +66,7 @@ LRESULT TWinControl::OnPaint() {
 }
 
 bool TWinControl::PaintsAreaNow() const {
-    return handle_ != nullptr && !DoubleBuffered && systemProc_ == nullptr && IsWindowVisible(handle_);
+    return handle_ != nullptr && !DoubleBuffered && !systemClass_ && IsWindowVisible(handle_);
 }
 
 void TWinControl::PaintAreaNow(const RECT& area) {
@@ -77,7 +75,7 @@ void TWinControl::PaintAreaNow(const RECT& area) {
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     RECT client;
     GetClientRect(handle_, &client);
-    EraseNow(dc);
+    PaintBackground(dc);
     PaintSelf(dc, client);
     PaintGraphicControls(dc, area);
 }

@@ -2,11 +2,16 @@
 // message to the control behind it.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "control.h"
 #include "exception_barrier.h"
 #include "text.h"
 
 namespace {
+
+// Our one link in a system control's chain of subclasses.
+constexpr UINT_PTR kSubclassId = 1;
 
 HINSTANCE ThisModule() {
     return GetModuleHandleW(nullptr);
@@ -37,6 +42,10 @@ TControl::~TControl() = default;
 TWinControl::TWinControl() = default;
 
 TWinControl::~TWinControl() {
+    DestroyControls();
+}
+
+void TWinControl::DestroyControls() {
     // Children first, while this window still exists for them to detach from.
     controls_.clear();
     if (handle_ != nullptr)
@@ -44,8 +53,10 @@ TWinControl::~TWinControl() {
 }
 
 TWinControl* TWinControl::FromHandle(HWND window) {
-    // Only our windows run our procedure; any other window may use its user data for itself.
-    if (window == nullptr || GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&WindowProc))
+    // A window of one of our classes, whose procedure is ours whoever has subclassed the window
+    // since, and of this thread: any other window may use its user data for itself.
+    if (window == nullptr || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId() ||
+        GetClassLongPtrW(window, GCLP_WNDPROC) != reinterpret_cast<ULONG_PTR>(&WindowProc))
         return nullptr;
     return reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
@@ -72,10 +83,15 @@ void TWinControl::CreateHandle(HWND parentWindow) {
         if (window == nullptr)
             throw Exception("Impossible de créer la fenêtre " + Name + ".");
         if (params.SystemClass) {
+            // Subclassed through the common controls, which keep a chain of subclasses: one made
+            // after ours, by the program or another, still passes the messages on to ours.
+            if (!SetWindowSubclass(window, &TWinControl::SubclassProc, kSubclassId,
+                                   reinterpret_cast<DWORD_PTR>(this))) {
+                DestroyWindow(window);
+                throw Exception("Impossible de créer la fenêtre " + Name + ".");
+            }
             handle_ = window;
-            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-            systemProc_ = reinterpret_cast<WNDPROC>(
-                SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::WindowProc)));
+            systemClass_ = true;
         }
     }
     // Each windowed child lies above those that come before it. The system puts a new child window
@@ -93,23 +109,37 @@ LRESULT CALLBACK TWinControl::WindowProc(HWND window, UINT message, WPARAM wPara
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         self->handle_ = window;
     }
-    TWinControl* self = FromHandle(window);
+    // The class procedure of our classes: the user data is ours, from WM_NCCREATE on (the system
+    // sends a message or two before it).
+    auto* self = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
     LRESULT result = 0;
     InvokeHandler([&] { result = self->WndProc(message, wParam, lParam); });
     if (message == WM_NCDESTROY) {
-        if (self->systemProc_ != nullptr)
-            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(self->systemProc_));
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         self->handle_ = nullptr;
     }
     return result;
 }
 
+LRESULT CALLBACK
+TWinControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR reference) {
+    auto* self = reinterpret_cast<TWinControl*>(reference);
+    LRESULT result = 0;
+    InvokeHandler([&] { result = self->WndProc(message, wParam, lParam); });
+    if (message == WM_NCDESTROY) {
+        // Only our own link leaves the chain; the subclasses made after it stay for what is left of
+        // the message.
+        RemoveWindowSubclass(window, &TWinControl::SubclassProc, id);
+        self->handle_ = nullptr;
+    }
+    return result;
+}
+
 LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (systemProc_ != nullptr)
-        return CallWindowProcW(systemProc_, handle_, message, wParam, lParam);
+    if (systemClass_)
+        return DefSubclassProc(handle_, message, wParam, lParam);
     return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
@@ -132,7 +162,7 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             captureControl_ = nullptr;
             return 0;
         case WM_ERASEBKGND:
-            return EraseBackground(wParam, lParam);
+            return EraseBackground(reinterpret_cast<HDC>(wParam));
         case WM_PAINT:
             return OnPaint();
         case WM_SIZE:

@@ -19,7 +19,11 @@ TComponent* TForm::FindComponent(const std::string& name) const {
     return FindControl(*this, [&](const TControl& control) { return control.Name == name; });
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+    // The controls and the window go before the components they use: the toolbar holds its image
+    // list until its window is destroyed.
+    DestroyControls();
+}
 
 void TForm::CreateParams(TCreateParams& params) const {
     params.WinClassName = Widen(ClassName());
@@ -56,6 +60,17 @@ void TForm::KeepDesign() {
 }
 
 void TForm::ScaleForDpi(int dpi) {
+    const SIZE size = LayOut(dpi);
+    // Where it stands stays, wherever the user may have moved it; the window and everything in it
+    // are painted once, anew.
+    RECT place = BoundsRect();
+    if (Handle() != nullptr)
+        GetWindowRect(Handle(), &place);
+    SetBounds(place.left, place.top, size.cx, size.cy);
+    Invalidate();
+}
+
+SIZE TForm::LayOut(int dpi) {
     layoutDpi_ = dpi;
     const TScaling scaling{PixelsPerInch, Scaled ? dpi : PixelsPerInch};
     Font.SetHeight(scaling.TowardZero(design_.fontHeight));
@@ -81,13 +96,7 @@ void TForm::ScaleForDpi(int dpi) {
     TCreateParams params;
     CreateParams(params);
     AdjustWindowRectEx(&frame, params.Style, FALSE, params.ExStyle);
-    // Where it stands stays, wherever the user may have moved it; the window and everything in it
-    // are painted once, anew.
-    RECT place = BoundsRect();
-    if (Handle() != nullptr)
-        GetWindowRect(Handle(), &place);
-    SetBounds(place.left, place.top, frame.right - frame.left, frame.bottom - frame.top);
-    Invalidate();
+    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 bool TForm::ReadProperty(const PropertyValue& v) {
@@ -244,14 +253,21 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_DPICHANGED:
-            // Moved to a monitor of another scale, or the scale was changed: a scaled form takes the
-            // place the system suggests and is laid out again for the new dpi; an unscaled one keeps
-            // its pixels where it is.
+            // Moved to a monitor of another scale, or the scale was changed: a scaled form is laid
+            // out again for the new dpi, then moved once to the rectangle the system suggests; an
+            // unscaled one keeps its pixels where it is.
+            //
+            // The size is the layout's where the two differ, by a pixel or so. The system scales
+            // the window's present size, rounded, where the layout scales each length of the
+            // design: a form laid out again equals one made at that dpi, and moving between scales
+            // and back does not make it drift. An AutoSize form is the size of what it holds: a
+            // pixel more would show a strip of its background, a pixel less cut off the edge of
+            // what it holds. The place is the suggested one.
             if (Scaled) {
                 const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
-                SetBounds(suggested.left, suggested.top, suggested.right - suggested.left,
-                          suggested.bottom - suggested.top);
-                ScaleForDpi(HIWORD(wParam));
+                const SIZE size = LayOut(HIWORD(wParam));
+                SetBounds(suggested.left, suggested.top, size.cx, size.cy);
+                Invalidate();
             }
             return 0;
         case WM_CLOSE:

@@ -58,8 +58,8 @@ public:
     // the monitor its window is on, should that be another.
     void Create(HWND ownerWindow);
     // The one layout of the form: every place, size, font and image from the description's design,
-    // for a display of `dpi`. Creation and a change of the display's scale both come here, so a form
-    // laid out again equals one made at that dpi.
+    // for a display of `dpi`, where the window stands. Creation comes here, and a change of the
+    // display's scale to its layout (LayOut), so a form laid out again equals one made at that dpi.
     void ScaleForDpi(int dpi);
 
     bool ReadProperty(const PropertyValue& value) override;
@@ -80,6 +80,8 @@ protected:
     void CreateParams(TCreateParams& params) const override;
 
 private:
+    // The layout of ScaleForDpi, with the size of the window that holds it; the window is not moved.
+    SIZE LayOut(int dpi);
     HMONITOR OpeningMonitor() const;
     void PlaceOnFirstShow();
     // Centred on the primary screen; a form already there is left as it is.

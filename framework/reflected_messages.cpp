@@ -5,7 +5,7 @@
 bool TWinControl::ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message != WM_COMMAND && message != WM_CTLCOLOREDIT && message != WM_CTLCOLORSTATIC)
         return false;
-    TWinControl* child = FromHandle(reinterpret_cast<HWND>(lParam));
+    TWinControl* child = ChildWithHandle(reinterpret_cast<HWND>(lParam));
     if (child == nullptr)
         return false;
     if (message == WM_COMMAND) {
@@ -19,4 +19,15 @@ bool TWinControl::ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRE
     SetBkColor(dc, ColorToRGB(child->Color()));
     result = reinterpret_cast<LRESULT>(child->colorBrush_.For(child->Color()));
     return true;
+}
+
+TWinControl* TWinControl::ChildWithHandle(HWND window) const {
+    // Looked for among the children, so a window named by whoever sent the message is trusted only
+    // when it is one of them.
+    if (window == nullptr)
+        return nullptr;
+    for (const auto& control : controls_)
+        if (control->IsWindowed() && static_cast<TWinControl&>(*control).handle_ == window)
+            return static_cast<TWinControl*>(control.get());
+    return nullptr;
 }

@@ -140,7 +140,7 @@ TToolButton* TToolBar::ButtonAt(POINT point) const {
 LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND:
-            return EraseBackground(wParam, lParam);
+            return EraseBackground(reinterpret_cast<HDC>(wParam));
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:

@@ -113,6 +113,8 @@ LRESULT TForm2::WMEraseBkgnd() {
     return 1;
 }
 
+void TForm2::PaintBackground(HDC) {}
+
 LRESULT TForm2::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ERASEBKGND)
         return WMEraseBkgnd();

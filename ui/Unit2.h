@@ -35,6 +35,10 @@ public:
 
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+protected:
+    // Nor does the framework paint one where it draws the lens at once.
+    void PaintBackground(HDC dc) override;
+
 private:
     // The picker paints only its images, never a background beneath them.
     LRESULT WMEraseBkgnd();

@@ -12,9 +12,24 @@
 #include "Unit2.h"
 #include "display_dpi.h"
 #include "form_reader.h"
+#include "import_patch.h"
 #include "ui_support.h"
 
+extern "C" decltype(&SetWindowPos) __imp_SetWindowPos;
+
 namespace {
+
+// The program's moves of one window, each as its place and size.
+HWND movesOf = nullptr;
+std::vector<std::string> moves;
+decltype(&SetWindowPos) systemSetWindowPos = nullptr;
+
+BOOL WINAPI NoteMove(HWND window, HWND after, int x, int y, int width, int height, UINT flags) {
+    if (window == movesOf)
+        moves.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
+                        std::to_string(height));
+    return systemSetWindowPos(window, after, x, y, width, height, flags);
+}
 
 // A form made from its embedded description as the application makes its forms (without their
 // creation handler), placed for a monitor of `monitorDpi` and opening on one of `windowDpi`.
@@ -187,6 +202,8 @@ TEST(DisplayScale, TheMainWindowOpeningOnAMonitorOfAnotherScaleTakesThatScale) {
 
 // Made at 96 dpi, then told the scale changed to 120, 144, 192 and back to 96: each time the same
 // rectangles, fonts, images and pixels as a window made at that dpi, and at the end as it began.
+// The window is moved once, to the place the system suggests, with the size of its layout where
+// the suggested size is the system's own rounding.
 TEST(DisplayScale, TheMainWindowLaidOutAgainForADpiEqualsOneMadeAtIt) {
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);  // no button under it
     auto moving = MadeAt<TForm1>(96);
@@ -200,12 +217,20 @@ TEST(DisplayScale, TheMainWindowLaidOutAgainForADpiEqualsOneMadeAtIt) {
         GetWindowRect(made->Handle(), &madeWindow);
         // The system's suggestion: its own rounding of the size, somewhere on the new monitor.
         const RECT suggested{40 + dpi, 30, 40 + dpi + 375 * dpi / 96, 30 + 99 * dpi / 96};
-        SendMessageW(moving->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        moves.clear();
+        movesOf = moving->Handle();
+        systemSetWindowPos = __imp_SetWindowPos;
+        {
+            const ImportPatch noted(__imp_SetWindowPos, &NoteMove);
+            SendMessageW(moving->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        }
 
         RECT movedWindow;
         GetWindowRect(moving->Handle(), &movedWindow);
-        EXPECT_EQ(movedWindow.left, suggested.left);
-        EXPECT_EQ(movedWindow.top, suggested.top);
+        const RECT wanted{suggested.left, suggested.top, suggested.left + madeWindow.right - madeWindow.left,
+                          suggested.top + madeWindow.bottom - madeWindow.top};
+        EXPECT_EQ(moves, std::vector<std::string>{Box(wanted)}) << "the moves of the window";
+        EXPECT_EQ(Box(movedWindow), Box(wanted));
         EXPECT_EQ(LayoutDifference(Layout(*moving), Layout(*made)), "");
         if (dpi == 96) {
             EXPECT_EQ(LayoutDifference(Layout(*moving), original), "");

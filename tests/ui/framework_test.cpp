@@ -5,6 +5,7 @@
 #include <objbase.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -13,12 +14,26 @@
 #include "Unit2.h"
 #include "com_apartment.h"
 #include "exception_barrier.h"
+#include "form_reader.h"
 #include "image_list.h"
+#include "import_patch.h"
 #include "shift_state.h"
 #include "text.h"
 #include "ui_support.h"
 
+extern "C" decltype(&ImageList_Destroy) __imp_ImageList_Destroy;
+
 namespace {
+
+// A main window of its own, made from the program's description as the application makes it (but
+// for its creation handler), for a test that destroys it.
+std::unique_ptr<TForm1> AnotherMainWindow() {
+    auto form = std::make_unique<TForm1>();
+    const std::string name = form->DescriptionName();
+    ReadFormDescription(*form, LoadDescriptionResource(name), name, form->Bindings());
+    form->Create(nullptr);
+    return form;
+}
 
 std::wstring WindowText(HWND window) {
     wchar_t text[256] = L"";
@@ -339,8 +354,8 @@ TEST(Framework, TheEditsBackgroundBrushIsOfItsOwnColour) {
     edit->SetColor(shown);
 }
 
-// A form that paints its own background: its erase handler is what shows, painted with a buffer
-// or without.
+// A form that paints its own background: its background is what shows, painted with a buffer or
+// without.
 class TOwnBackgroundForm : public TForm {
 public:
     static constexpr COLORREF kBackground = RGB(200, 30, 60);
@@ -350,13 +365,12 @@ public:
         static const FormBindings bindings;
         return bindings;
     }
-    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message != WM_ERASEBKGND)
-            return TForm::WndProc(message, wParam, lParam);
+
+protected:
+    void PaintBackground(HDC dc) override {
         RECT client;
         GetClientRect(Handle(), &client);
-        FillSolid(reinterpret_cast<HDC>(wParam), client, kBackground);
-        return 1;
+        FillSolid(dc, client, kBackground);
     }
 };
 
@@ -386,6 +400,32 @@ TEST(Framework, AFormsOwnEraseHandlerPaintsItsBackgroundWithOrWithoutABuffer) {
                 shown.push_back(GetPixel(screen.Get(), p.x, p.y));
         }
         EXPECT_EQ(shown, want);
+    }
+}
+
+// WM_ERASEBKGND's lParam is not used, so whatever it holds, a double-buffered control leaves the
+// screen to its buffer and a control without one erases it in its colour.
+TEST(Framework, AnEraseRequestIsAnsweredAlikeWhateverItsUnusedParameterHolds) {
+    const BITMAPINFO info = TopDown32BitInfo(1, 1);
+    void* bits = nullptr;
+    UniqueBitmap pixel(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(pixel && dc);
+    SelectObjectGuard select(dc.Get(), pixel.Get());
+    constexpr std::uint32_t kUntouched = 0x00ABCDEF;
+    const LPARAM dcItself = reinterpret_cast<LPARAM>(dc.Get());
+    for (TWinControl* control : std::initializer_list<TWinControl*>{Form1->Panel1, Form1}) {
+        ASSERT_NE(control->Color(), TColor{0xEFCDAB});
+        for (const LPARAM unused : {LPARAM{0}, dcItself, LPARAM{1}}) {
+            SCOPED_TRACE(control->Name + (control->DoubleBuffered ? " (double-buffered)" : "") + ", lParam " +
+                         (unused == dcItself ? "the device context" : std::to_string(unused)));
+            *static_cast<std::uint32_t*>(bits) = kUntouched;
+            EXPECT_EQ(SendMessageW(control->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.Get()), unused), 1);
+            const std::uint32_t stored = *static_cast<const std::uint32_t*>(bits);  // 0xXXRRGGBB
+            const COLORREF painted = RGB(stored >> 16 & 0xFF, stored >> 8 & 0xFF, stored & 0xFF);
+            const COLORREF wanted = control->DoubleBuffered ? RGB(0xAB, 0xCD, 0xEF) : ColorToRGB(control->Color());
+            EXPECT_EQ(painted, wanted) << std::hex << "painted 0x" << painted << ", wanted 0x" << wanted;
+        }
     }
 }
 
@@ -517,6 +557,130 @@ TEST(Framework, NoToolbarButtonIsLitWhileAClickIsHandled) {
     button->OnClick = handler;
     EXPECT_EQ(litDuringClick, -1);
     EXPECT_EQ(SendMessageW(toolbar->Handle(), TB_GETHOTITEM, 0, 0), -1);
+}
+
+// Subclassers of another's, as a tool that watches windows or an accessibility aid installs them
+// after the program made its windows: one replaces the window procedure, the other takes a place in
+// the common controls' chain of subclasses (and leaves it at WM_NCDESTROY, as documented). Each
+// notes the messages it passes on.
+std::map<HWND, WNDPROC> replacedProcedures;
+std::map<HWND, std::set<UINT>> passedOnByReplacement, passedOnByChain;
+
+LRESULT CALLBACK ReplacementProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    passedOnByReplacement[window].insert(message);
+    return CallWindowProcW(replacedProcedures[window], window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ChainedSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+    passedOnByChain[window].insert(message);
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, &ChainedSubclass, id);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// Subclassed again after the program made them, the system's controls (the edit, the toolbar) and
+// ours (the panel that holds them) still hand every message to their objects and to the classes
+// behind them; the subclassers see them all, and each control knows when its window is destroyed.
+TEST(Framework, ControlsSubclassedByAnotherStillGetTheirMessagesToTheEnd) {
+    const struct {
+        const char* how;
+        bool chained, replaced;  // the chain's subclass comes first when both are used
+    } cases[] = {
+        {"a replaced window procedure", false, true},
+        {"a subclass in the common controls' chain", true, false},
+        {"both", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        replacedProcedures.clear();
+        passedOnByReplacement.clear();
+        passedOnByChain.clear();
+        std::unique_ptr<TForm1> form = AnotherMainWindow();
+        TEdit* edit = form->Edit1;
+        TToolBar* toolbar = form->ToolBar1;
+        TPanel* panel = form->Panel1;
+        const HWND windows[] = {edit->Handle(), toolbar->Handle(), panel->Handle()};
+        for (HWND window : windows) {
+            if (c.chained) {
+                ASSERT_TRUE(SetWindowSubclass(window, &ChainedSubclass, 7, 0));
+            }
+            if (c.replaced)
+                replacedProcedures[window] = reinterpret_cast<WNDPROC>(
+                    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ReplacementProcedure)));
+        }
+
+        // The toolbar's class answers, its button takes its press, the panel hands it its command.
+        EXPECT_EQ(SendMessageW(toolbar->Handle(), TB_BUTTONCOUNT, 0, 0), toolbar->ButtonCount());
+        TToolButton* dragButton = toolbar->Button(6);
+        TToolButton* copyButton = toolbar->Button(1);
+        ASSERT_TRUE(dragButton != nullptr && copyButton != nullptr);
+        int presses = 0, clicks = 0;
+        dragButton->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++presses; };
+        copyButton->OnClick = [&](TObject*) { ++clicks; };
+        const LPARAM onIt = MAKELPARAM(dragButton->Left() + 5, dragButton->Top() + 5);
+        SendMessageW(toolbar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, onIt);
+        SendMessageW(toolbar->Handle(), WM_LBUTTONUP, 0, onIt);
+        SendMessageW(panel->Handle(), WM_COMMAND, MAKEWPARAM(copyButton->CommandId(), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(toolbar->Handle()));
+        EXPECT_EQ(presses, 1) << "presses on the toolbar's drag button";
+        EXPECT_EQ(clicks, 1) << "clicks on the toolbar's copy button";
+
+        // The edit's class takes what is typed; the panel answers the edit's colour.
+        edit->SetCaption("");
+        for (const wchar_t typed : std::wstring(L"ab"))
+            SendMessageW(edit->Handle(), WM_CHAR, typed, 0);
+        EXPECT_EQ(edit->Caption(), "ab");
+        edit->SetColor(TColor{0x123456});
+        UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+        EXPECT_NE(SendMessageW(panel->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.Get()),
+                               reinterpret_cast<LPARAM>(edit->Handle())),
+                  0);
+        EXPECT_EQ(GetBkColor(dc.Get()), ColorToRGB(TColor{0x123456}));
+
+        const auto passedOn = [&](HWND window, UINT message) {
+            return (!c.replaced || passedOnByReplacement[window].count(message) == 1) &&
+                   (!c.chained || passedOnByChain[window].count(message) == 1);
+        };
+        EXPECT_TRUE(passedOn(toolbar->Handle(), TB_BUTTONCOUNT) && passedOn(toolbar->Handle(), WM_LBUTTONDOWN));
+        EXPECT_TRUE(passedOn(edit->Handle(), WM_CHAR));
+        EXPECT_TRUE(passedOn(panel->Handle(), WM_COMMAND) && passedOn(panel->Handle(), WM_CTLCOLOREDIT));
+
+        // The system destroys the windows: each subclasser sees the last message of each window, and
+        // each control lets go of its window.
+        DestroyWindow(form->Handle());
+        for (HWND window : windows) {
+            SCOPED_TRACE(testing::Message() << "window " << window);
+            EXPECT_TRUE(passedOn(window, WM_NCDESTROY)) << "a subclasser missed WM_NCDESTROY";
+        }
+        EXPECT_EQ(edit->Handle(), nullptr);
+        EXPECT_EQ(toolbar->Handle(), nullptr);
+        EXPECT_EQ(panel->Handle(), nullptr);
+    }
+}
+
+// Destroying a form, its controls go before the components they use: the toolbar's window is
+// gone when its image list is destroyed.
+HWND toolbarBeingTornDown = nullptr;
+std::vector<std::string> imageListsDestroyed;
+decltype(&ImageList_Destroy) systemImageListDestroy = nullptr;
+
+BOOL WINAPI NoteImageListDestroyed(HIMAGELIST list) {
+    imageListsDestroyed.push_back(IsWindow(toolbarBeingTornDown) ? "while the toolbar's window still existed"
+                                                                 : "after the toolbar's window");
+    return systemImageListDestroy(list);
+}
+
+TEST(Framework, AFormsControlsAreDestroyedBeforeTheImageListTheyUse) {
+    std::unique_ptr<TForm1> form = AnotherMainWindow();
+    toolbarBeingTornDown = form->ToolBar1->Handle();
+    ASSERT_NE(SendMessageW(toolbarBeingTornDown, TB_GETIMAGELIST, 0, 0), 0) << "the toolbar holds no image list";
+    imageListsDestroyed.clear();
+    systemImageListDestroy = __imp_ImageList_Destroy;
+    {
+        const ImportPatch noted(__imp_ImageList_Destroy, &NoteImageListDestroyed);
+        form.reset();
+    }
+    EXPECT_EQ(imageListsDestroyed, std::vector<std::string>{"after the toolbar's window"});
 }
 
 }  // namespace
