@@ -186,11 +186,13 @@ class XDriver:
     def shown(self, title):
         return bool(self.windows(title))
 
-    def pointer_confined(self):
-        """Whether a viewable input-only top-level window is mapped: Wine's window for confining
-        the pointer, which it maps while a full-screen window of its own has the foreground and
-        grabs the pointer on, and unmaps with the grab (Wine 10: dlls/winex11.drv/mouse.c:445-458).
-        Nothing else here makes such a window."""
+    def wine_confines_pointer(self):
+        """Whether Wine confines the pointer: it then keeps its input-only clipping window mapped over
+        the rectangle it confines to (a monitor, or the whole screen) and the pointer grabbed to it,
+        and unmaps it with the grab (dlls/winex11.drv/mouse.c, grab_clipping_window and
+        ungrab_clipping_window: Wine 8 lines 420-424, Wine 10 lines 399-403 and 453). Wine's one
+        other input-only window, the user-time window, is never mapped, and nothing else here makes
+        one: a viewable input-only top-level window is the clipping window."""
         for window in self._top_level():
             try:
                 attributes = window.get_attributes()
