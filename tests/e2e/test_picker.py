@@ -183,7 +183,8 @@ FRAMES_AFTER_CLOSING = 40
 def test_enter_and_escape_change_nothing(scene, key):
     left, top = scene.main_place()
     region = (left, top, scene.layout.width, scene.layout.height)
-    before_screen, _ = scene.settled_screen(region)
+    before_screen, settled = scene.settled_screen(region)
+    scene.expect(f"the main window before {key}, what it is compared with, painted and still", settled, True)
     before = scene.readouts()
     scene.open_picker()
     with scene.checks() as check:
