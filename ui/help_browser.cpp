@@ -11,14 +11,15 @@ namespace {
 
 constexpr const wchar_t* kAppPathsKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\iexplore.exe";
 
-// The default value of the App Paths key under `root`, its environment strings expanded where it
-// is of the expanding kind, and the quotes around it dropped; empty where there is none.
+// The default value of the App Paths key under `root`, the quotes around it dropped; empty where
+// there is none. A value of the expanding kind comes expanded: asked for as a plain string, the call
+// expands it (asked for as the expanding kind, it would have to be left as it is).
 std::wstring RegisteredPath(HKEY root) {
     // advapi32 is looked up at the command that needs it, like the shell.
     const auto getValue = SystemCall<decltype(&RegGetValueW)>(L"advapi32.dll", "RegGetValueW");
     if (getValue == nullptr)
         return {};
-    constexpr DWORD kinds = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+    constexpr DWORD kinds = RRF_RT_REG_SZ;
     DWORD bytes = 0;
     if (getValue(root, kAppPathsKey, nullptr, kinds, nullptr, nullptr, &bytes) != ERROR_SUCCESS || bytes == 0)
         return {};
