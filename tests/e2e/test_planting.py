@@ -123,7 +123,10 @@ def scene(make_scene):
     scene.start_pattern()
     scene.snapshot = oracles.pattern_image(scene.width, scene.height)
     # The browser the help opens is the recording stand-in, registered in App Paths as an installed
-    # browser is.
+    # browser is. Wine's own iexplore.exe sits in system32, where the shell's search for a bare name
+    # looks before App Paths: it goes, from this scene's prefix only (as in test_commands.py), so
+    # that a program that asks for the browser by its bare name meets the planted one first.
+    (session.prefix / "drive_c" / "windows" / "system32" / "iexplore.exe").unlink(missing_ok=True)
     recorder = session.windows_path(scene.paths.exe("recorder"))
     if not recorder or not session.registry_add(APP_PATHS, None, recorder):
         scene.fail(f"the browser's stand-in {recorder!r}: not registered under {APP_PATHS}")
@@ -168,21 +171,24 @@ def marks(scene):
     return found
 
 
-def check_nothing_planted_ran(scene, check, when):
+def check_nothing_planted_ran(scene, check, when, before):
+    """Checks that no planted file leaves a mark beyond those of `before` (the marks when the step
+    began) within WATCH_SECONDS."""
     check(
         f"marks of the planted libraries and programs {when}, watched {WATCH_SECONDS} s "
         f"(planted: {', '.join(scene.libraries + list(PROGRAMS))})",
-        stays(lambda: marks(scene), [], WATCH_SECONDS),
+        stays(lambda: [mark for mark in marks(scene) if mark not in before], [], WATCH_SECONDS),
         [],
     )
 
 
 def test_start_up(scene):
     with scene.checks() as check:
-        check_nothing_planted_ran(scene, check, "at start-up")
+        check_nothing_planted_ran(scene, check, "at start-up", [])
 
 
 def test_pick(scene):
+    before = marks(scene)
     with scene.checks() as check:
         if pick(scene, check):
             check(
@@ -190,23 +196,26 @@ def test_pick(scene):
                 scene.readouts(),
                 oracles.expected_readouts(oracles.pattern_colour(*PICKED)),
             )
-        check_nothing_planted_ran(scene, check, "at a pick")
+        check_nothing_planted_ran(scene, check, "at a pick", before)
 
 
 def test_help(scene):
+    before = marks(scene)
     with scene.checks() as check:
         help_through_the_browser(scene, check)
-        check_nothing_planted_ran(scene, check, 'at "Aide"')
+        check_nothing_planted_ran(scene, check, 'at "Aide"', before)
         check("the visible windows after the help, from the top", scene.visible_windows(), ["Form1", "TestPattern"])
 
 
 def test_web_site(scene):
+    before = marks(scene)
     with scene.checks() as check:
         web_site(scene, check)
-        check_nothing_planted_ran(scene, check, 'at "Site Internet"')
+        check_nothing_planted_ran(scene, check, 'at "Site Internet"', before)
 
 
 def test_quit(scene):
+    before = marks(scene)
     with scene.checks() as check:
         check('Tintorel\'s exit status after "Quitter"', scene.quit(), 0)
-        check_nothing_planted_ran(scene, check, "once the program has ended")
+        check_nothing_planted_ran(scene, check, "once the program has ended", before)
