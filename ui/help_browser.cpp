@@ -55,7 +55,9 @@ bool IsFullPath(const std::wstring& path) {
            (path.size() >= 3 && separator(path[0]) && separator(path[1]));
 }
 
-// The path with its "." and ".." resolved and its separators made backslashes.
+// The path with its "." and ".." resolved, its separators made backslashes and, where it exists,
+// each short (8.3) name of it replaced by the long one, so that two spellings of one place compare
+// equal.
 std::optional<std::wstring> Resolved(const std::wstring& path) {
     const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (length == 0)
@@ -65,6 +67,14 @@ std::optional<std::wstring> Resolved(const std::wstring& path) {
     if (written == 0 || written >= length)
         return std::nullopt;
     full.resize(written);
+    if (const DWORD longLength = GetLongPathNameW(full.c_str(), nullptr, 0); longLength > 0) {
+        std::wstring longPath(longLength, L'\0');
+        const DWORD longWritten = GetLongPathNameW(full.c_str(), longPath.data(), longLength);
+        if (longWritten > 0 && longWritten < longLength) {
+            longPath.resize(longWritten);
+            return longPath;
+        }
+    }
     return full;
 }
 

@@ -18,14 +18,16 @@ namespace {
 constexpr const wchar_t* kAppPaths = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\iexplore.exe";
 
 // {T} a folder outside the working directory, {W} the working directory, {Wname} its name alone, {WUPPER}
-// it in capitals, {P} a program folder holding "Internet Explorer\iexplore.exe".
+// it in capitals, {WSHORT} it by its short (8.3) name, {P} a program folder holding
+// "Internet Explorer\iexplore.exe".
 struct Places {
-    std::wstring outside, working, workingName, programs;
+    std::wstring outside, working, workingName, workingShort, programs;
     std::wstring Expand(std::wstring text) const {
         std::wstring upper = working;
         std::transform(upper.begin(), upper.end(), upper.begin(), [](wchar_t c) { return std::towupper(c); });
-        const std::pair<std::wstring, std::wstring> tokens[] = {
-            {L"{T}", outside}, {L"{Wname}", workingName}, {L"{WUPPER}", upper}, {L"{W}", working}, {L"{P}", programs}};
+        const std::pair<std::wstring, std::wstring> tokens[] = {{L"{T}", outside},    {L"{Wname}", workingName},
+                                                                {L"{WUPPER}", upper}, {L"{WSHORT}", workingShort},
+                                                                {L"{W}", working},    {L"{P}", programs}};
         for (const auto& [token, value] : tokens)
             for (std::size_t at; (at = text.find(token)) != std::wstring::npos;)
                 text.replace(at, token.size(), value);
@@ -58,6 +60,8 @@ const BrowserCase kBrowserCases[] = {
      nullptr, L"{P}", L"{P}\\Internet Explorer\\iexplore.exe"},
     {"not the working directory's in other letters", L"{WUPPER}\\IEXPLORE.EXE", REG_SZ, nullptr, L"{P}",
      L"{P}\\Internet Explorer\\iexplore.exe"},
+    {"not the working directory's by its short name", L"{WSHORT}\\iexplore.exe", REG_SZ, nullptr, L"{P}",
+     L"{P}\\Internet Explorer\\iexplore.exe"},
     {"not a bare name, which the working directory would answer", L"iexplore.exe", REG_SZ, L"sub\\iexplore.exe", L"{P}",
      L"{P}\\Internet Explorer\\iexplore.exe"},
     {"not a file that is missing, nor a folder", L"{T}\\missing\\iexplore.exe", REG_SZ, L"{T}\\folder.exe", L"{P}",
@@ -83,7 +87,12 @@ TEST(HelpBrowser, IsAFullPathOutsideTheWorkingDirectoryFromAppPathsOrTheProgramF
     working.AddFile(L"Internet Explorer\\iexplore.exe");
     programs.AddFile(L"Internet Explorer\\iexplore.exe");
     const std::wstring& w = working.Path();
-    const Places places{outside.Path(), w, w.substr(w.rfind(L'\\') + 1), programs.Path()};
+    wchar_t shortName[MAX_PATH];
+    const DWORD shortLength = GetShortPathNameW(w.c_str(), shortName, MAX_PATH);
+    ASSERT_GT(shortLength, 0u) << "GetShortPathNameW failed, error " << GetLastError();
+    const Places places{outside.Path(), w, w.substr(w.rfind(L'\\') + 1), std::wstring(shortName, shortLength),
+                        programs.Path()};
+    RecordProperty("working directory's short name", Narrow(places.workingShort));
     const ScopedCurrentDirectory inWorking(w);
     const ScopedEnvironmentVariable browsers(L"TINTOREL_TEST_BROWSERS", outside.Path());
     for (const BrowserCase& c : kBrowserCases) {
