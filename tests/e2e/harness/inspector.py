@@ -183,6 +183,12 @@ class Inspector:
         status, lines = self.ask(f"move-loop {title}")
         return lines[0] if status == 0 and lines else None
 
+    def modules(self, title):
+        """The full paths of the modules mapped in the process of the window titled `title`, as
+        Windows paths; None if there is no such window."""
+        status, lines = self.ask(f"modules {title}")
+        return [unescape(line) for line in lines] if status == 0 else None
+
     def input_state(self, title, seconds=30):
         status, lines = self.ask(f"input-state {title}", seconds)
         return lines[0] if status == 0 and lines else f'no window "{title}"'
