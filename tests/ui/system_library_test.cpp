@@ -81,15 +81,17 @@ protected:
 };
 
 using NoArguments = void (*)();
-using DpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+// A call of shcore's that the ui tests' scale answers leave as the system's (they answer
+// GetDpiForMonitor with a stand-in of this executable).
+using ProcessDpiAwarenessCall = HRESULT(WINAPI*)(HANDLE, int*);
 
 TEST_F(Planted, ALibraryComesFromTheSystemFolderAndNeverFromTheProgramsOrTheWorkingDirectory) {
     EXPECT_EQ(SystemCall<NoArguments>(kPlantedName, "DllMain"), nullptr);
     EXPECT_EQ(GetModuleHandleW(kPlantedName), nullptr);
     EXPECT_EQ(Loaded(), std::vector<std::string>{});
-    const auto dpiForMonitor = SystemCall<DpiForMonitorCall>(L"shcore.dll", "GetDpiForMonitor");
-    ASSERT_NE(dpiForMonitor, nullptr);
-    EXPECT_EQ(ModuleFolderOf(reinterpret_cast<NoArguments>(dpiForMonitor)), Narrow(SystemFolder()));
+    const auto shcoreCall = SystemCall<ProcessDpiAwarenessCall>(L"shcore.dll", "GetProcessDpiAwareness");
+    ASSERT_NE(shcoreCall, nullptr);
+    EXPECT_EQ(ModuleFolderOf(reinterpret_cast<NoArguments>(shcoreCall)), Narrow(SystemFolder()));
 }
 
 // Vista, and 7 without its update KB2533623, reject the search flags as an invalid parameter. A
@@ -116,9 +118,9 @@ TEST_F(Planted, WhereTheSystemLacksTheSearchFlagsALibraryIsLoadedByItsFullPathIn
     {
         const ImportPatch patch(__imp_LoadLibraryExW, &LoadLibraryExWithoutSearchFlags);
         EXPECT_EQ(SystemCall<NoArguments>(kPlantedName, "DllMain"), nullptr);
-        const auto dpiForMonitor = SystemCall<DpiForMonitorCall>(L"shcore.dll", "GetDpiForMonitor");
-        ASSERT_NE(dpiForMonitor, nullptr) << "the system folder's shcore.dll, by its full path";
-        EXPECT_EQ(ModuleFolderOf(reinterpret_cast<NoArguments>(dpiForMonitor)), Narrow(SystemFolder()));
+        const auto shcoreCall = SystemCall<ProcessDpiAwarenessCall>(L"shcore.dll", "GetProcessDpiAwareness");
+        ASSERT_NE(shcoreCall, nullptr) << "the system folder's shcore.dll, by its full path";
+        EXPECT_EQ(ModuleFolderOf(reinterpret_cast<NoArguments>(shcoreCall)), Narrow(SystemFolder()));
     }
     EXPECT_EQ(GetModuleHandleW(kPlantedName), nullptr);
     EXPECT_EQ(Loaded(), std::vector<std::string>{});
