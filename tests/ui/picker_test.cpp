@@ -47,8 +47,8 @@ struct MouseButtonInput {
 constexpr MouseButtonInput kLeft{"left", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
 constexpr MouseButtonInput kRight{"right", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP};
 
-// Handles messages until the input queued so far has been handled (a timer message comes only once
-// no input is waiting).
+// Handles messages until the input queued so far has been handled, and what the display told the
+// system meanwhile (a timer message comes only once nothing else is waiting).
 void HandleQueuedInput() {
     bool handled = false;
     ProbeWhenIdle(50, [&] { handled = true; });
@@ -228,6 +228,9 @@ TEST(Picker, AButtonHeldAsThePickerClosesPicksNothingAndTheNextPickIsExact) {
             });
         });
         EXPECT_EQ(Form2->ShowModal(), c.result);
+        // The left button takes the mouse for the lens it went down on; the others do not.
+        EXPECT_EQ(heldBy, c.held.down == kLeft.down ? picker : nullptr)
+            << "the window holding the mouse while the " << c.held.name << " button was down on the lens";
         EXPECT_FALSE(IsWindowVisible(picker));
         EXPECT_EQ(GetCapture(), nullptr) << "the window holding the mouse once the picker has closed (picker " << picker
                                          << ", the mouse held by " << heldBy << " while open)";
@@ -252,6 +255,9 @@ TEST(Picker, AButtonHeldAsThePickerClosesPicksNothingAndTheNextPickIsExact) {
         EXPECT_EQ(Form1->ShownReadouts(), FormatReadouts(PatternColor(c.next.x, c.next.y), c.next.x + 5, c.next.y + 5))
             << "the next pick, on (" << c.next.x << ", " << c.next.y << ")";
         EXPECT_EQ(GetCapture(), nullptr) << "the window holding the mouse after the next pick";
+        // What the closing told the display (the picker losing the focus) is handled before the next
+        // opening: under Wine, read late, it would take the mouse from that opening's press.
+        HandleQueuedInput();
     }
 }
 
