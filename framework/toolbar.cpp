@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <optional>
+
 #include "exception_barrier.h"
 #include "mouse_button.h"
 #include "property_value.h"
@@ -152,9 +154,9 @@ LRESULT TToolBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             // double-click message: a press all the same, marked as the second.
             const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             TToolButton* button = ButtonAt(point);
-            if (button != nullptr && button->OnMouseDown) {
-                const ButtonMessage pressed = *ButtonMessageOf(message);
-                button->MouseDown(pressed.button, ShiftStateOf(pressed, wParam), point.x - button->Left(),
+            const std::optional<ButtonMessage> pressed = ButtonMessageOf(message);
+            if (button != nullptr && button->OnMouseDown && pressed) {
+                button->MouseDown(pressed->button, ShiftStateOf(*pressed, wParam), point.x - button->Left(),
                                   point.y - button->Top());
                 return 0;
             }

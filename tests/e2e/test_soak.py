@@ -52,8 +52,6 @@ class Sample:
 
     cycle: int
     resident_kib: int
-    reported_gdi: int
-    reported_user: int
     gdi_handles: int
     windows: int
 
@@ -75,12 +73,15 @@ def resident_kib(pid):
 
 
 def gui_objects(scene):
-    """(reported-gdi, reported-user, gdi-handles, windows) once two readings in a row agree, so that
-    a repaint still under way is not taken for a leak; and whether they did."""
+    """(gdi-handles, windows) once two readings in a row agree, so that a repaint still under way is
+    not taken for a leak; and whether they did."""
 
     def reading():
         status, output = scene.session.run(["wine", str(scene.paths.exe("gui_resources")), "Form1"])
-        return tuple(int(line.split("\t")[1]) for line in output.splitlines()) if status == 0 else None
+        if status != 0:
+            return None
+        counts = dict(line.split("\t") for line in output.splitlines())
+        return (int(counts["gdi-handles"]), int(counts["windows"]))
 
     # The readings are spaced so that a repaint under way shows in the second.
     return settled(reading, 0.2, 6, lambda earlier, now: now is not None and earlier == now, interval=0.2)
@@ -120,6 +121,11 @@ def measure(scene, cycle):
     objects, settled = gui_objects(scene)
     if not settled:
         scene.fail(f"cycle {cycle}: the GUI object counts did not settle: got {objects or 'unreadable'}")
+    if objects[0] == -1:
+        scene.fail(
+            f"cycle {cycle}: gui_resources.exe could not read the program's GDI handle table (got -1 GDI handles),"
+            " want the count of its live GDI objects"
+        )
     return Sample(cycle, resident_kib(scene.tintorel.pid), *objects)
 
 
@@ -270,11 +276,9 @@ def test_every_copy_is_the_colour_picked(scene, session):
         )
 
 
-# Each count the session samples: its field, its limit, its unit, and why it may not be readable.
+# Each count the session samples: its name, its field, its limit and its unit.
 COUNTS = [
     ("resident memory", "resident_kib", kMemoryLimitKiB, "KiB"),
-    ("GDI objects (GetGuiResources)", "reported_gdi", kObjectsLimit, "objects"),
-    ("USER objects (GetGuiResources)", "reported_user", kObjectsLimit, "objects"),
     ("live GDI handles", "gdi_handles", kObjectsLimit, "handles"),
     ("the program's windows", "windows", kObjectsLimit, "windows"),
 ]
@@ -283,13 +287,5 @@ COUNTS = [
 @pytest.mark.deadline(330)
 @pytest.mark.parametrize("name, field, limit, unit", COUNTS, ids=[row[1] for row in COUNTS])
 def test_no_growth(scene, session, name, field, limit, unit):
-    first = session.samples[0]
-    if field in ("reported_gdi", "reported_user") and first.reported_gdi == 0 and first.reported_user == 0:
-        pytest.skip(
-            "GetGuiResources answers 0 for both GDI and USER objects here (Wine): the GDI handle table and the"
-            " windows are counted instead"
-        )
-    if field == "gdi_handles" and first.gdi_handles == -1:
-        pytest.skip("the program's GDI handle table could not be read here")
     with scene.checks() as check:
         growth(check, session.samples, name, field, limit, unit, (session.copies - kWarmUpCycles) // kStretches)
