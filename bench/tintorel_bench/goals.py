@@ -83,8 +83,9 @@ class Figure:
     key: str  # the series in the size's data, or "picks"
     name: str  # the row's name, with its unit
     limit: float = None  # a goal's: the median must not be above it (for picks: the wrong ones)
-    # "ratio" (×), "mib" (a signed difference), "picks", or "paired" (Tintorel's figure over the
-    # baseline program's in the same pair, with the paired test's answer)
+    # "ratio" (×), "mib" (a signed difference), "ms" (a time of Tintorel's own, in milliseconds),
+    # "picks", or "paired" (Tintorel's figure over the baseline program's in the same pair, with the
+    # paired test's answer)
     kind: str = "ratio"
     digits: int = 2
 
@@ -124,6 +125,8 @@ class Figure:
     def limit_words(self):
         if self.kind == "picks":
             return "goal: every one"
+        if self.kind == "ms":
+            return f"goal ≤ {self.limit:.{self.digits}f}"
         # 1.0, 1.05, +4.0: as many decimals as the limit has, at least one
         digits = f"{self.limit:.2f}".rstrip("0")
         digits += "0" if digits.endswith(".") else ""
@@ -154,6 +157,7 @@ INFORMATION = (
     Figure("lens_latency", "Move to lens on screen, × a square following the pointer"),
     Figure("memory_one", "Memory after 1 opening, moves and a pick, MiB above the full-screen window", kind="mib"),
     Figure("memory_over_same_ui", "Memory after start-up, MiB above the same-UI floor", kind="mib"),
+    Figure("clipboard_ms", "Clipboard's new text reaches a Linux program, ms after the release", kind="ms", digits=0),
     # Measured only in a run given an earlier commit's program (bench/run --baseline COMMIT).
     Figure("baseline_cpu_lens", "The baseline program: CPU per pointer move, × the lens floor's"),
     Figure("baseline_start_same_ui", "The baseline program: start-up, × the same-UI floor's"),

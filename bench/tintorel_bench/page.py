@@ -9,6 +9,7 @@ import re
 from . import picture
 from .goals import CONFIDENCE, GOALS, INFORMATION, MET, MISSED, RESAMPLES, UNDECIDED
 from .settings import (
+    CLIPBOARD_COPIES,
     CONFINE_PAUSE_S,
     FLOOD_KEYS,
     FLOOD_MOVES,
@@ -35,7 +36,8 @@ TRACES = (
 CAUSES = ROOT / "bench" / "causes.md"
 
 METHOD = (
-    "Every figure is a ratio (memory: a difference) against a floor program measured in the same run: at each size "
+    "Every figure but the clipboard's is a ratio (memory: a difference) against a floor program measured in the same "
+    "run; the clipboard's is Tintorel's own milliseconds. Each is measured at each size "
     "on a private Xvfb display, with one Wine prefix and one persistent Wine server (`wineserver -p`), over a "
     "full-screen test pattern, with real XTest input. The floors and Tintorel alternate in pairs, the half that goes "
     "first alternating, the first pair dropped as warm-up; a cell is the median of the pair ratios and, in brackets, "
@@ -49,7 +51,11 @@ METHOD = (
     "private bytes count them, less the snapshot's bytes. CPU: the process's CPU time over {sweep} moves "
     "{interval:.0f} ms apart. Burst: {moves} moves and {keys} arrow keys as fast as X takes them, then a click "
     "{pause} ms after the pointer comes to rest, the picker opened {confine} s after the last pick; the answer runs "
-    "from the click to the window gone. Server requests: the server's own trace (`wineserver -d1`), counted apart "
+    "from the click to the window gone. Clipboard: after the burst, {copies} copies in each pair, each a pick elsewhere "
+    "then the next copy button released, so that no two copies in a row read alike; a copy runs from the button's "
+    "release (its XTest event) until a Linux program reading the X clipboard (`xclip -o -selection clipboard`, one "
+    "read after the other, each a new X client as a pasting program is) is given the new text, and a pair's figure "
+    "is the median of its copies. Server requests: the server's own trace (`wineserver -d1`), counted apart "
     "from the timed pairs. Nothing fails on a number."
 )
 
@@ -219,6 +225,10 @@ def information_lines(wines):
             "Server requests in the burst: Tintorel / keyboard floor",
             lambda s: f"{median(s, 'requests_burst', 0)} / {median(s, 'requests_burst_keys', 0)}",
         ),
+        (
+            "Clipboard's new text reaches a Linux program, ms after the release: min / median / max of every copy",
+            lambda s: f"{median(s, 'copy_min_ms', 0)} / {median(s, 'copy_ms', 0)} / {median(s, 'copy_max_ms', 0)}",
+        ),
         ("Screen capture at start-up, MB/s (the X read's)", capture),
         ("Pairs counted (dropped)", lambda s: f"{s.get('counted', 0)} ({len(s.get('dropped', []))})"),
     )
@@ -273,6 +283,7 @@ def write_page(wines, page_path):
         keys=f"{FLOOD_KEYS:,}",
         pause=FLOOD_PAUSE_MS,
         confine=CONFINE_PAUSE_S,
+        copies=CLIPBOARD_COPIES,
         confidence=CONFIDENCE * 100,
         resamples=RESAMPLES,
     )
