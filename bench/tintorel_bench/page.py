@@ -40,7 +40,7 @@ METHOD = (
     "run; the clipboard's is Tintorel's own milliseconds. Each is measured at each size "
     "on a private Xvfb display, with one Wine prefix and one persistent Wine server (`wineserver -p`), over a "
     "full-screen test pattern, with real XTest input. The floors and Tintorel alternate in pairs, the half that goes "
-    "first alternating, the first pair dropped as warm-up; a cell is the median of the pair ratios and, in brackets, "
+    "first alternating, the first pair dropped as warm-up; a cell is the median of the pairs' figures and, in brackets, "
     "its {confidence:.0f} % interval (a percentile bootstrap of the median over the pairs, {resamples:,} resamples, "
     "with scipy), the picture's bar. A goal is met (✓) when the whole interval lies within it, missed (✗) when the "
     "whole interval lies beyond it, and undecided (≈) when the interval holds the goal. Tintorel and the baseline "
@@ -54,8 +54,8 @@ METHOD = (
     "from the click to the window gone. Clipboard: after the burst, {copies} copies in each pair, each a pick elsewhere "
     "then the next copy button released, so that no two copies in a row read alike; a copy runs from the button's "
     "release (its XTest event) until a Linux program reading the X clipboard (`xclip -o -selection clipboard`, one "
-    "read after the other, each a new X client as a pasting program is) is given the new text, and a pair's figure "
-    "is the median of its copies. Server requests: the server's own trace (`wineserver -d1`), counted apart "
+    "read after the other, each a new X client as a pasting program is; one that the X side leaves unanswered is "
+    "given up after 5 s) is given the new text, and a pair's figure is the median of its copies. Server requests: the server's own trace (`wineserver -d1`), counted apart "
     "from the timed pairs. Nothing fails on a number."
 )
 
