@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,9 @@ private:
     // Mouse messages to the graphic control under the pointer, or to the one that has the capture.
     LRESULT HandleMouse(UINT message, WPARAM wParam, LPARAM lParam);
     TControl* ControlAt(POINT point) const;
+    // The pointer's shape over the whole client, when every place of it shows the same one (its own
+    // and its graphic controls' shapes are alike); nothing when the shape depends on the place.
+    std::optional<HCURSOR> ShapeEverywhere() const;
     LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
     void Paint(HDC) override {}
     LRESULT OnPaint();

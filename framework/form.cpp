@@ -183,6 +183,12 @@ void TForm::Show() {
 
 void TForm::Hide() {
     Visible = false;
+    // Hiding a window leaves the mouse captured: a button held as the form closes (a key closed
+    // it) would bring its release, and every mouse message after it, to the hidden form. The
+    // capture goes with the form, and WM_CAPTURECHANGED tells the window that held it.
+    const HWND capture = GetCapture();
+    if (capture != nullptr && (capture == Handle() || IsChild(Handle(), capture)))
+        ReleaseCapture();
     // A modal form hiding itself gives the main form back its input first, so the activation goes
     // to it rather than to another program's window.
     if (modalOwner_ != nullptr)

@@ -2,19 +2,24 @@
 // captures the mouse for its control until the release. The pointer's shape is that control's.
 #include <windowsx.h>
 
+#include <optional>
+
 #include "control.h"
 #include "exception_barrier.h"
 #include "mouse_button.h"
 #include "shift_state.h"
 
 HCURSOR CursorHandle(TCursor cursor) {
+    // The system's own cursors, shared and never destroyed: loaded once for the life of the process.
+    static const HCURSOR arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    static const HCURSOR cross = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_CROSS));
     switch (cursor) {
         case crNone:
             return nullptr;
         case crCross:
-            return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_CROSS));
+            return cross;
         default:
-            return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+            return arrow;
     }
 }
 
@@ -58,9 +63,11 @@ LRESULT TWinControl::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!pressed)
         return 0;
     // The left button takes the mouse for the control it went down on, until it comes up.
+    // The control is noted once the window has the capture: taking it sends WM_CAPTURECHANGED to the
+    // window that had it, which may be this one.
     if (pressed->button == mbLeft && pressed->down) {
-        captureControl_ = target;
         SetCapture(handle_);
+        captureControl_ = target;
     } else if (pressed->button == mbLeft) {
         captureControl_ = nullptr;
         if (GetCapture() == handle_)
@@ -73,13 +80,42 @@ LRESULT TWinControl::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+std::optional<HCURSOR> TWinControl::ShapeEverywhere() const {
+    std::optional<HCURSOR> shape;
+    bool ownShows = true;
+    for (const auto& control : controls_) {
+        if (control->IsWindowed() || !control->Visible)
+            continue;
+        const HCURSOR its = CursorHandle(control->Cursor);
+        if (shape && *shape != its)
+            return std::nullopt;
+        shape = its;
+        // A control aligned to the client covers all of it: the window's own shape never shows.
+        if (control->Align == alClient)
+            ownShows = false;
+    }
+    if (ownShows) {
+        const HCURSOR own = CursorHandle(Cursor);
+        if (shape && *shape != own)
+            return std::nullopt;
+        shape = own;
+    }
+    return shape;
+}
+
+// The system sends WM_SETCURSOR only while the mouse is not captured, so the shape is always that of
+// the control under the pointer. Where every place of the window shows one shape, there is no need
+// to ask where the pointer is.
 LRESULT TWinControl::OnSetCursor(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(lParam) != HTCLIENT || reinterpret_cast<HWND>(wParam) != handle_)
         return DefaultHandler(WM_SETCURSOR, wParam, lParam);
+    if (const std::optional<HCURSOR> shape = ShapeEverywhere()) {
+        SetCursor(*shape);
+        return TRUE;
+    }
     POINT point;
     GetCursorPos(&point);
     ScreenToClient(handle_, &point);
-    const TControl* control = captureControl_ != nullptr ? captureControl_ : ControlAt(point);
-    SetCursor(CursorHandle(control->Cursor));
+    SetCursor(CursorHandle(ControlAt(point)->Cursor));
     return TRUE;
 }

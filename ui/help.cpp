@@ -1,5 +1,6 @@
 #include "help.h"
 
+#include "help_browser.h"
 #include "shell.h"
 #include "text.h"
 
@@ -31,7 +32,8 @@ std::string HelpBrowserParameters(const std::string& helpPath) {
 bool OpenHelpPage(const std::string& directory) {
     const std::wstring path = Widen(HelpPagePath(directory));
     const std::wstring parameters = Widen(HelpBrowserParameters(HelpPagePath(directory)));
-    if (ShellOpen(nullptr, L"iexplore.exe", parameters.c_str()) > kShellStartFailed)
+    const std::wstring browser = HelpBrowserPath(Widen(directory));
+    if (!browser.empty() && ShellOpen(nullptr, browser.c_str(), parameters.c_str()) > kShellStartFailed)
         return true;
     return ShellOpen(nullptr, path.c_str(), nullptr) > kShellStartFailed;
 }

@@ -14,6 +14,7 @@ std::string HelpPagePath(const std::string& directory);
 // argument.
 std::string HelpBrowserParameters(const std::string& helpPath);
 
-// Starts the browser on the help page, or, where it cannot be started, the page with whatever
-// opens .html files; true when either started.
+// Starts the browser (help_browser.h) on the help page of `directory`, the working directory, or,
+// where there is none or it cannot be started, the page with whatever opens .html files; true when
+// either started.
 bool OpenHelpPage(const std::string& directory);

@@ -98,7 +98,7 @@ class RequestCount:
         """The requests of one round of moves over the program `pid`, settled before and after."""
         cx, cy = self.stage.cx - 200, self.stage.cy
         self.stage.settled_before_sweep(pid, cx, cy)
-        confined = self.stage.watch.pointer_confined()
+        confined = self.stage.driver.wine_confines_pointer()
         start = self.trace.stat().st_size
         self.stage.sweep(REQUEST_MOVES, cx, cy)
         settle(pid)

@@ -108,7 +108,7 @@ class Stage:
     def confined(self):
         """Whether Wine confines the pointer to the full-screen window just shown; its input-only
         window comes as the window becomes active, so it is looked for a while."""
-        return bool(poll(self.watch.pointer_confined, CONFINE_WAIT_S))
+        return bool(poll(self.driver.wine_confines_pointer, CONFINE_WAIT_S))
 
     # --- Input ------------------------------------------------------------------------------------
 
@@ -139,7 +139,7 @@ class Stage:
         pointer while it was swept (a confined window gets each move twice, from X's raw motion)."""
         cx, cy = self.cx - 200, self.cy
         self.settled_before_sweep(pid, cx, cy)
-        confined = self.watch.pointer_confined()
+        confined = self.driver.wine_confines_pointer()
         before = cpu_ns(pid)
         self.sweep(SWEEP_MOVES, cx, cy)
         return (cpu_ns(pid) - before) / SWEEP_MOVES, confined

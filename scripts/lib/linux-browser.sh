@@ -3,8 +3,8 @@
 # in the Linux desktop's own browser rather than in Wine's built-in one, which cannot show them here
 # (its HTML engine is not installed).
 #
-# "Aide" first asks for "iexplore.exe" and, when that cannot start, opens the page itself through
-# the shell's association for .html files. So Wine's iexplore.exe is switched off for the programs
+# "Aide" first starts Internet Explorer by the path App Paths registers for it and, when that cannot
+# start, opens the page itself through the shell's association for .html files. So Wine's iexplore.exe is switched off for the programs
 # started from this shell, and .html files are given to winebrowser, which hands files and web
 # addresses to xdg-open (web addresses already go there in a new prefix).
 

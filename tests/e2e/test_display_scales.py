@@ -168,7 +168,9 @@ def look_at_96(scene_at):
         tree = scene.main_tree()
         layout = read_layout(scene.paths.root, 96)
         scene.driver.move(1, 1)
-        screen, _ = scene.settled_screen((tree[0].left, tree[0].top, layout.width, layout.height))
+        screen, settled = scene.settled_screen((tree[0].left, tree[0].top, layout.width, layout.height))
+        # Every comparison at another scale is made with what is measured here.
+        scene.expect("the main window at 96 dpi, the measure of every other scale, painted and still", settled, True)
         _at_96["measured"] = (
             windows_measured(tree),
             text_sizes(screen, tree[0].left, tree[0].top, 96, text_areas(layout)),

@@ -66,8 +66,11 @@ def test_the_windows_as_the_system_sees_them(scene):
         check("Edit1's text", [children[i][1] for i in edits], ["0"])
         for name in ("PHR", "PHB"):
             panel = [i for i, c in enumerate(children) if c[2:] == tuple(vars(layout.rect(name)).values())]
+            above = panel[0] < edits[0] if panel and edits else f"{name} at {panel}, Edit1 at {edits}"
             check(
-                f"{name}'s place in the window list, from the top, above Edit1's {edits}", panel[:1] < edits[:1], True
+                f"{name} above Edit1 in the window list, from the top ({name} at {panel}, Edit1 at {edits})",
+                above,
+                True,
             )
 
 

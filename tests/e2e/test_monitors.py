@@ -151,7 +151,7 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
 
         def warp_taken():
             pointer = scene.driver.pointer()
-            return pointer == (1150, 400) or (pointer == confined_edge and scene.driver.pointer_confined())
+            return pointer == (1150, 400) or (pointer == confined_edge and scene.driver.wine_confines_pointer())
 
         scene.open_picker()
         scene.driver.move(900, 400)
@@ -160,7 +160,7 @@ def test_the_picker_works_on_the_primary_monitor_only(scene):
         scene.driver.warp(1150, 400)
         if not poll(warp_taken, 5):
             scene.fail(
-                f"the pointer: got {scene.driver.pointer()} (Wine confining it: {scene.driver.pointer_confined()}), "
+                f"the pointer: got {scene.driver.pointer()} (Wine confining it: {scene.driver.wine_confines_pointer()}), "
                 f"want (1150, 400) after a move there, or {confined_edge} while Wine confines it to the picker"
             )
         scene.driver.release(1)

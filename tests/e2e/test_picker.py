@@ -141,33 +141,36 @@ PICKS = [
 
 
 def pick_and_check(scene, x, y, button):
-    colour = oracles.pattern_colour(x, y)
-    swatch = scene.layout.rect("EdCouleur").centre
     scene.open_picker()
     with scene.checks() as check:
-        if not scene.pick(check, x, y, button, scene.snapshot):
-            return
-        check(
-            f"the readouts after a pick on ({x}, {y}) with button {button}",
-            scene.readouts(),
-            oracles.expected_readouts(colour),
-        )
-        left, top = scene.main_place()
-        screen, settled = main_window_settles(scene, lambda s: s.pixel(left + swatch[0], top + swatch[1]) == colour)
-        check(f"the main window after a pick on ({x}, {y}), painted and still, its swatch {colour}", settled, True)
-        check(
-            f"the swatch's middle after a pick on ({x}, {y})", screen.pixel(left + swatch[0], top + swatch[1]), colour
-        )
-        check(f"the swatch's outer edge after a pick on ({x}, {y})", screen.pixel(left, top + swatch[1]), colour)
-        remember_labels(scene, screen, (str(x + 5), str(y + 5)), f"the pick on ({x}, {y})")
-        # Back to the main window, not to whatever other program was behind the picker: that one
-        # would take the keys, and may come up in front of the main window.
-        check(f"the window with the keyboard after a pick on ({x}, {y})", scene.foreground_title(), "Form1")
-        check(
-            f"the visible windows, from the top, after a pick on ({x}, {y})",
-            scene.visible_windows(),
-            ["Form1", "TestPattern"],
-        )
+        check_pick(scene, check, x, y, button)
+
+
+def check_pick(scene, check, x, y, button):
+    """In the open picker, a pick on (x, y) with `button` and what it shows in the main window."""
+    colour = oracles.pattern_colour(x, y)
+    swatch = scene.layout.rect("EdCouleur").centre
+    if not scene.pick(check, x, y, button, scene.snapshot):
+        return
+    check(
+        f"the readouts after a pick on ({x}, {y}) with button {button}",
+        scene.readouts(),
+        oracles.expected_readouts(colour),
+    )
+    left, top = scene.main_place()
+    screen, settled = main_window_settles(scene, lambda s: s.pixel(left + swatch[0], top + swatch[1]) == colour)
+    check(f"the main window after a pick on ({x}, {y}), painted and still, its swatch {colour}", settled, True)
+    check(f"the swatch's middle after a pick on ({x}, {y})", screen.pixel(left + swatch[0], top + swatch[1]), colour)
+    check(f"the swatch's outer edge after a pick on ({x}, {y})", screen.pixel(left, top + swatch[1]), colour)
+    remember_labels(scene, screen, (str(x + 5), str(y + 5)), f"the pick on ({x}, {y})")
+    # Back to the main window, not to whatever other program was behind the picker: that one
+    # would take the keys, and may come up in front of the main window.
+    check(f"the window with the keyboard after a pick on ({x}, {y})", scene.foreground_title(), "Form1")
+    check(
+        f"the visible windows, from the top, after a pick on ({x}, {y})",
+        scene.visible_windows(),
+        ["Form1", "TestPattern"],
+    )
 
 
 @pytest.mark.parametrize("x, y, button", PICKS)
@@ -183,7 +186,8 @@ FRAMES_AFTER_CLOSING = 40
 def test_enter_and_escape_change_nothing(scene, key):
     left, top = scene.main_place()
     region = (left, top, scene.layout.width, scene.layout.height)
-    before_screen, _ = scene.settled_screen(region)
+    before_screen, settled = scene.settled_screen(region)
+    scene.expect(f"the main window before {key}, what it is compared with, painted and still", settled, True)
     before = scene.readouts()
     scene.open_picker()
     with scene.checks() as check:
@@ -219,6 +223,51 @@ def test_enter_and_escape_change_nothing(scene, key):
             before_screen.save(scene.work / f"before-{key}.png", region)
             after_screen.save(scene.work / f"after-{key}.png", region)
         check(f"the window with the keyboard after {key}", scene.foreground_title(), "Form1")
+
+
+def mouse_capture(scene):
+    """The class of the program's window that holds the mouse, "none" if none does."""
+    state = scene.inspector.input_state("Form1")
+    return next((part.split("=", 1)[1] for part in state.split() if part.startswith("capture=")), state)
+
+
+# A button pressed on the lens, still held when a key closes the picker, then let go: where it was
+# pressed (over the desktop, once the picker has gone) or on "Chercher". Then the next pick.
+HELD_ACROSS_A_KEY = [
+    (1, "Return", (900, 150), "find", (20, 30)),
+    (1, "Escape", (300, 250), (300, 250), (1000, 700)),
+    (3, "Escape", (200, 600), "find", (700, 100)),
+    (3, "Return", (1200, 700), (1200, 700), (333, 444)),
+]
+
+
+@pytest.mark.parametrize("button, key, press, release, then", HELD_ACROSS_A_KEY)
+def test_a_button_held_as_a_key_closes_the_picker_picks_nothing(scene, button, key, press, release, then):
+    """The release that comes once the picker has gone picks nothing, wherever it comes, and the
+    program holds the mouse no longer; the next opening picks as the first one does."""
+    held = f"button {button} held on the lens at {press} as {key} closed the picker"
+    before = scene.readouts()
+    scene.open_picker()
+    with scene.checks() as check:
+        scene.driver.move(*press)
+        if not scene.check_picker_shows(check, scene.snapshot, *press):
+            return
+        scene.driver.press(button)
+        scene.close_picker(check, f"the picker after {held}", key)
+        check(f"the window holding the mouse after {held}", mouse_capture(scene), "none")
+        at = scene.button_centre("find") if release == "find" else release
+        scene.driver.move(*at)
+        scene.driver.release(button)
+        # The click on "Chercher" comes after the release: once the picker shows again, the program
+        # has handled both.
+        scene.click_button("find")
+        shown = poll(scene.picker_shown, 10)
+        check(f'the readouts after {held}, let go at {at}, and a click on "Chercher"', scene.readouts(), before)
+        check(f"the window holding the mouse after {held} and let go at {at}", mouse_capture(scene), "none")
+        if not check(f'the picker after {held}, let go at {at}, and a click on "Chercher"', shown, True):
+            return
+        check_pick(scene, check, *then, 1)
+        check(f"the window holding the mouse after {held}, then a pick on {then}", mouse_capture(scene), "none")
 
 
 def test_the_picker_keeps_the_desktop_it_started_with(scene):

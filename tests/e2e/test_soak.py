@@ -33,6 +33,17 @@ kStretches = 5
 kMemoryLimitKiB = 16  # four pages: a leak of some 330 bytes a cycle over 50-cycle stretches
 kObjectsLimit = 0  # the median stretch ends with as many GDI objects and windows as it began
 COPY_BUTTONS = ("copy_rgb", "copy_html", "copy_hexa", "copy_literals")
+# A person who copies a colour and pastes it at once into a Linux program must get that colour: X
+# programs are offered each copy within this long of the button's release. Measured here over 300
+# copies a Wine: a median of 6 ms under Wine 8 and 11 ms under Wine 10, at most 110 ms, which is one
+# request left unanswered for its 100 ms (below) and the next answered. 500 ms is over four times
+# the worst seen, room for a loaded machine, and less than a person takes from the click to a paste.
+kXOfferBoundS = 0.5
+X_LOOK_S = 5  # how long a copy is looked for on the X side, so that a late one says how late
+# How long one request for the clipboard waits for its answer before the next is sent. Wine may
+# leave a request unanswered until another request reaches its clipboard thread (docs/WINE.md, "A
+# paste request left waiting"): the next one is answered at once. Those are counted and shown.
+X_PATIENCE_S = 0.1
 
 
 @dataclasses.dataclass
@@ -73,6 +84,19 @@ def gui_objects(scene):
 
     # The readings are spaced so that a repaint under way shows in the second.
     return settled(reading, 0.2, 6, lambda earlier, now: now is not None and earlier == now, interval=0.2)
+
+
+def x_offer(scene, expected):
+    """Asks for the clipboard as a Linux program does, again and again from the button's release:
+    (the text X programs were offered last, seconds from the release until it was `expected`)."""
+    released = time.monotonic()
+    offered = None
+    while time.monotonic() - released < X_LOOK_S:
+        offered = scene.driver.clipboard(X_PATIENCE_S)
+        if offered == expected:
+            break
+        time.sleep(0.005)
+    return offered, time.monotonic() - released
 
 
 def tooltip_shown(scene):
@@ -120,6 +144,8 @@ class Session:
 
     samples: list
     wrong: list  # (what, got, want) of each copy that was not the colour picked
+    x_waits: list  # seconds from each copy's release until X programs were offered it
+    unanswered: int  # requests for the clipboard that Wine left unanswered for X_PATIENCE_S
     copies: int
     last_pick: tuple
     readouts: list
@@ -149,7 +175,8 @@ def session(scene):
 
     stretch = (CYCLES - kWarmUpCycles) // kStretches
     samples, wrong = [], []
-    x_clipboard_lags = 0
+    x_waits = []  # seconds from each copy's release until X programs were offered it
+    unanswered_before = scene.driver.paste_requests_unanswered
     started = time.monotonic()
     for cycle in range(1, CYCLES + 1):
         with during(scene, f"seed {SEED}, cycle {cycle}"):
@@ -176,39 +203,25 @@ def session(scene):
                 scene.fail(f"cycle {cycle}: the picker stayed open after button {button} came up on the lens")
 
             # Consecutive cycles copy different notations, which never read alike, so the text
-            # waited for cannot be the one the cycle before left. Now and then one read of the X
-            # clipboard gets no answer before the driver gives it up, 5 s later, and the next
-            # read gets the right text at once: the wait is also counted in reads.
+            # waited for cannot be the one the cycle before left.
             copy = COPY_BUTTONS[cycle % 4]
             expected = oracles.expected_copy(copy, oracles.pattern_colour(x, y))
             scene.driver.click_at(*centres[copy])
-            x_offered = poll(scene.driver.clipboard, 1, want=expected, interval=0.01, tries=100)
-            copied = expected
-            if x_offered != expected:
-                # Wine hands the Windows clipboard on to X programs. About once in a couple of
-                # thousand copies here it goes on offering X programs the text before for
-                # seconds, though the program has put its own on the clipboard (Wine's clipboard
-                # trace shows the copy made); the next copy puts it right. What the program did
-                # is then read from the Windows side.
-                windows_side = poll(scene.inspector.clipboard, 3, want=expected, interval=0.05)
-                if windows_side == expected:
-                    x_clipboard_lags += 1
-                    print(
-                        f"soak: NOTE cycle {cycle}: X programs were still offered the text before, "
-                        f"Windows ones '{expected}'"
-                    )
-                else:
-                    copied = windows_side
-            if copied != expected:
+            copied, wait = x_offer(scene, expected)
+            x_waits.append(wait)
+            if copied != expected or wait > kXOfferBoundS:
+                bound_ms = kXOfferBoundS * 1000
                 what = (
                     f"cycle {cycle}: the copy of toolbar button {BUTTONS.index(copy) + 1} after a pick on ({x}, {y})"
-                    f" with button {button} (X programs were offered {x_offered!r}; windows from the top:"
-                    f" {scene.visible_windows()}; the keyboard with {scene.foreground_title()}), as Windows"
-                    " programs paste it"
+                    f" with button {button}, as X programs paste it within {bound_ms:.0f} ms of the release"
+                    f" (Windows programs paste {scene.inspector.clipboard()!r}; windows from the top:"
+                    f" {scene.visible_windows()}; the keyboard with {scene.foreground_title()})"
                 )
-                wrong.append((what, copied, expected, scene.explain()))
+                got = f"{copied!r} after {wait * 1000:.0f} ms" if copied == expected else f"{copied!r} for {X_LOOK_S} s"
+                wrong.append((what, got, f"{expected!r} within {bound_ms:.0f} ms", scene.explain()))
                 if len(wrong) >= 5:
-                    scene.fail("five wrong copies: the rest would say no more")
+                    listed = "".join(f"\n  {what}: got {got}, want {want}" for what, got, want, _ in wrong)
+                    scene.fail(f"five wrong copies, the rest would say no more:{listed}")
 
             if cycle == kWarmUpCycles // 2:
                 show_tooltip(scene, centres["copy_rgb"])
@@ -221,9 +234,16 @@ def session(scene):
     seconds = time.monotonic() - started
     print(
         f"soak: {CYCLES} cycles in {seconds:.0f} s, {seconds * 1000 / CYCLES:.0f} ms a cycle; "
-        f"{x_clipboard_lags} copies reached X programs late; {len(samples)} samples"
+        f"{len(samples)} samples"
     )
-    return Session(samples, wrong, CYCLES, (x, y), scene.readouts(), tintorel.running())
+    unanswered = scene.driver.paste_requests_unanswered - unanswered_before
+    print(
+        f"soak: X programs offered each copy {min(x_waits) * 1000:.1f} / {statistics.median(x_waits) * 1000:.1f} / "
+        f"{max(x_waits) * 1000:.1f} ms (min / median / max of {len(x_waits)}) after the button's release, "
+        f"the bound {kXOfferBoundS * 1000:.0f} ms; {unanswered} requests of theirs left unanswered by Wine for "
+        f'{X_PATIENCE_S * 1000:.0f} ms (docs/WINE.md, "A paste request left waiting")'
+    )
+    return Session(samples, wrong, x_waits, unanswered, CYCLES, (x, y), scene.readouts(), tintorel.running())
 
 
 @pytest.mark.deadline(330)
@@ -232,7 +252,14 @@ def test_every_copy_is_the_colour_picked(scene, session):
         for what, got, want, explanation in session.wrong:
             check(what, got, want)
             print(f"soak: at that wrong copy:\n{explanation}")
-        check(f"copies that were not the colour picked, of {session.copies}", len(session.wrong), 0)
+        waits = sorted(wait * 1000 for wait in session.x_waits)
+        check(
+            f"copies that X programs were not offered as picked within {kXOfferBoundS * 1000:.0f} ms, of "
+            f"{session.copies} (offered after {waits[0]:.1f} / {statistics.median(waits):.1f} / {waits[-1]:.1f} ms, "
+            f"min / median / max; {session.unanswered} requests left unanswered for {X_PATIENCE_S * 1000:.0f} ms)",
+            len(session.wrong),
+            0,
+        )
         check(f"Tintorel after {session.copies} cycles", "running" if session.running else "ended", "running")
         # The last pick, as the main window shows it in every readout.
         x, y = session.last_pick

@@ -12,6 +12,7 @@
 #include "Unit2.h"
 #include "help.h"
 #include "import_patch.h"
+#include "scoped_system_state.h"
 #include "text.h"
 #include "ui_support.h"
 
@@ -158,6 +159,7 @@ FARPROC WINAPI LookUpTheRecorderForTheShell(HMODULE module, LPCSTR name) {
 static_assert(std::is_same_v<decltype(&RecordShellExecute), decltype(&ShellExecuteW)>,
               "the recorder stands in for ShellExecuteW, so it has its exact type");
 
+// The browser is the one App Paths registers for the machine, a file of the test's own.
 class Shell : public testing::Test {
 protected:
     void SetUp() override {
@@ -165,10 +167,17 @@ protected:
         shellAnswers.clear();
         systemGetProcAddress = __imp_GetProcAddress;
         recorder_.emplace(__imp_GetProcAddress, &LookUpTheRecorderForTheShell);
+        registry_.emplace();
+        ASSERT_TRUE(registry_->Overridden()) << "RegOverridePredefKey failed for the registry's roots";
+        registry_->SetDefault(HKEY_LOCAL_MACHINE,
+                              L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\iexplore.exe", browser_);
         Form1->Show();
         Pump();
     }
-    void TearDown() override { recorder_.reset(); }
+    void TearDown() override {
+        registry_.reset();
+        recorder_.reset();
+    }
     std::vector<MessageBoxWatcher::Box> ClickHelp() {
         MessageBoxWatcher watcher;
         Form1->ToolButton6Click(nullptr);
@@ -178,6 +187,9 @@ protected:
     // activation.
     std::string Page() const { return HelpPagePath(GetCurrentDir()); }
     std::optional<ImportPatch<decltype(&GetProcAddress)>> recorder_;
+    std::optional<RegistryRoots> registry_;
+    const ScratchFolder browsers_;
+    const std::wstring browser_ = browsers_.AddFile(L"Navigateur\\iexplore.exe");
 };
 
 TEST_F(Shell, HelpShowsItsTextThenStartsTheBrowserOnTheQuotedPageEachTime) {
@@ -187,7 +199,7 @@ TEST_F(Shell, HelpShowsItsTextThenStartsTheBrowserOnTheQuotedPageEachTime) {
         EXPECT_EQ(boxes[0].caption, "ui_tests");
         EXPECT_EQ(boxes[0].text, kHelpBox);
     }
-    const ShellCall browser{false, "iexplore.exe", "\"" + Page() + "\""};
+    const ShellCall browser{false, Narrow(browser_), "\"" + Page() + "\""};
     EXPECT_EQ(shellCalls, (std::vector<ShellCall>{browser, browser}));
 }
 
@@ -236,6 +248,25 @@ TEST_F(Shell, WithoutTheBrowserThePageOpensWithTheSystemHandlerAndOnlyATotalFail
         ASSERT_EQ(shellCalls.size(), c.calls);
         if (c.calls == 2) {
             EXPECT_EQ(shellCalls[1], (ShellCall{false, Page(), "<null>"}));
+        }
+    }
+}
+
+// With no browser to be found (none registered, none in the program folder), the page goes straight
+// to the .html handler, and only its failure is told.
+TEST_F(Shell, WithNoBrowserToBeFoundThePageGoesStraightToTheHandler) {
+    registry_.reset();
+    registry_.emplace();
+    const ScratchFolder programs;
+    const ScopedEnvironmentVariable programFiles(L"ProgramFiles", programs.Path());
+    for (const bool handlerStarts : {true, false}) {
+        shellCalls.clear();
+        shellAnswers = {handlerStarts ? 42 : 31};
+        const auto boxes = ClickHelp();
+        EXPECT_EQ(shellCalls, (std::vector<ShellCall>{{false, Page(), "<null>"}}));
+        ASSERT_EQ(boxes.size(), handlerStarts ? 1u : 2u);
+        if (!handlerStarts) {
+            EXPECT_EQ(boxes[1].text, "Impossible de lancer InternetExplorer.");
         }
     }
 }

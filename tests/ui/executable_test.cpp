@@ -52,9 +52,10 @@ protected:
 };
 
 // The executable needs no library beyond the system's own, and runs on every system its manifest
-// names: it imports none of the calls that give a monitor's own scale, which the oldest of them
-// lack (the program looks them up when it runs). The shell and COM, which only "Aide" and "Site
-// Internet" use, are not among the libraries mapped at start-up: their loading waits for that use.
+// names: it imports none of the calls that give a monitor's own scale or restrict the library
+// search, which the oldest of them lack (the program looks them up when it runs). The shell and
+// COM, which only "Aide" and "Site Internet" use, are not among the libraries mapped at start-up:
+// their loading waits for that use.
 TEST_F(Executable, ImportsOnlyTheSystemsLibrariesNotTheShellAndNoCallTheOldestSystemsLack) {
     // Mapped as an image: the import table lies at its virtual addresses. The handle's low bits
     // say how it was mapped.
@@ -66,8 +67,11 @@ TEST_F(Executable, ImportsOnlyTheSystemsLibrariesNotTheShellAndNoCallTheOldestSy
     const IMAGE_DATA_DIRECTORY& table = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     ASSERT_NE(table.VirtualAddress, 0u);
     const std::vector<std::string> system{"comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll"};
-    const std::vector<std::string> newer{"GetDpiForWindow", "GetDpiForMonitor", "GetDpiForSystem",
-                                         "SetThreadDpiAwarenessContext"};
+    // The monitor's scale, and the restriction of the library search to the system folder, which
+    // Vista and 7 without its update lack.
+    const std::vector<std::string> newer{"GetDpiForWindow",          "GetDpiForMonitor",
+                                         "GetDpiForSystem",          "SetThreadDpiAwarenessContext",
+                                         "SetDefaultDllDirectories", "AddDllDirectory"};
     std::vector<std::string> foreign, tooNew;
     for (const auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + table.VirtualAddress);
          entry->Name != 0; ++entry) {

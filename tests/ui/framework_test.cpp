@@ -245,8 +245,7 @@ TEST(Framework, TheSecondPressOfADoubleClickOnAToolbarButtonIsAPress) {
     EXPECT_EQ(got, want);
 }
 
-// The pointer's shape over a window of ours is that of the control under the pointer, or of the
-// control that has the mouse captured.
+// The pointer's shape over a window of ours is that of the control under the pointer.
 TEST(Framework, ThePointersShapeIsThatOfTheControlUnderThePointer) {
     HWND panel = Form1->Panel1->Handle();
     TLabel* label = Form1->Label5;
@@ -276,6 +275,41 @@ TEST(Framework, ThePointersShapeIsThatOfTheControlUnderThePointer) {
         EXPECT_EQ(GetCursor(), c.wanted) << "arrow " << arrow << ", cross " << cross;
     }
     label->Cursor = saved;
+}
+
+extern "C" decltype(&GetCursorPos) __imp_GetCursorPos;
+decltype(&GetCursorPos) systemGetCursorPos = nullptr;
+int pointerQueries = 0;
+
+BOOL WINAPI CountedGetCursorPos(POINT* point) {
+    ++pointerQueries;
+    return systemGetCursorPos(point);
+}
+
+// The main panel and its labels all show the arrow (the panel and most labels by default, "Rouge =
+// Vert = Bleu =" by name): the shape is set without asking where the pointer is.
+TEST(Framework, AWindowThatShowsOneShapeEverywhereSetsItWithoutAskingWhereThePointerIs) {
+    HWND panel = Form1->Panel1->Handle();
+    const HCURSOR arrow = CursorHandle(crDefault), cross = CursorHandle(crCross);
+    const TLabel* label = Form1->Label2;
+    ASSERT_EQ(label->Cursor, crArrow);
+    ASSERT_EQ(Form1->Panel1->Cursor, crDefault);
+    for (const POINT inPanel :
+         {POINT{label->Left() + 2, label->Top() + 2}, POINT{label->Left() - 20, label->Top() + 5}}) {
+        POINT screen = inPanel;
+        ClientToScreen(panel, &screen);
+        PutPointerAt(screen.x, screen.y);
+        SetCursor(cross);  // the other shape, so that a change shows
+        systemGetCursorPos = __imp_GetCursorPos;
+        pointerQueries = 0;
+        {
+            const ImportPatch counting(__imp_GetCursorPos, &CountedGetCursorPos);
+            SendMessageW(panel, WM_SETCURSOR, reinterpret_cast<WPARAM>(panel), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        }
+        EXPECT_EQ(GetCursor(), arrow) << "at (" << inPanel.x << ", " << inPanel.y << ") in the panel";
+        EXPECT_EQ(pointerQueries, 0) << "the program's calls to GetCursorPos, at (" << inPanel.x << ", " << inPanel.y
+                                     << ") in the panel";
+    }
 }
 
 // Controls whose fonts are alike (name, height, style) paint with one GDI font between them, and

@@ -181,6 +181,16 @@ TEST(MainWindow, CoordinateLabelsClipAtTheirBoxes) {
             spilled += ScreenPixel(frame.left + x, frame.top + y) != panel;
     }
     EXPECT_EQ(spilled, 0);
+    // The number is drawn, and runs on to the boxes' right edges, where it is cut: without it no
+    // pixel could spill, and the count above would hold for a label that paints nothing.
+    for (TControl* label : {static_cast<TControl*>(Form1->L), static_cast<TControl*>(Form1->L2)}) {
+        int drawnNearTheEdge = 0;
+        for (int y = label->Top(); y < label->Top() + label->Height(); ++y)
+            for (int x = label->Left() + label->Width() - 8; x < label->Left() + label->Width() - 1; ++x)
+                drawnNearTheEdge += ScreenPixel(frame.left + x, frame.top + y) != panel;
+        EXPECT_GT(drawnNearTheEdge, 0) << label->Name
+                                       << ": no pixel of the number in the 7 columns before its right edge";
+    }
     EXPECT_EQ(Form1->L->Width(), 33);
     EXPECT_EQ(Form1->L->Height(), 12);
     Form1->L->SetCaption(shownL);

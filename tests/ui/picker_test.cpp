@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 #include "Unit1.h"
 #include "Unit2.h"
 #include "import_patch.h"
@@ -17,6 +20,45 @@ extern "C" decltype(&CreateDIBSection) __imp_CreateDIBSection;
 // The system's answer when it is out of resources for a bitmap.
 HBITMAP WINAPI NoDibSection(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD) {
     return nullptr;
+}
+
+// The slot of the program's calls to GetCursorPos, and the calls counted while a test watches it.
+extern "C" decltype(&GetCursorPos) __imp_GetCursorPos;
+decltype(&GetCursorPos) systemGetCursorPos = nullptr;
+int pointerQueries = 0;
+
+BOOL WINAPI CountedGetCursorPos(POINT* point) {
+    ++pointerQueries;
+    return systemGetCursorPos(point);
+}
+
+// A press or release of the mouse as the hand makes it, where the pointer is.
+void SendButton(DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+}
+
+struct MouseButtonInput {
+    const char* name;
+    DWORD down, up;
+};
+constexpr MouseButtonInput kLeft{"left", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+constexpr MouseButtonInput kRight{"right", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP};
+
+// Handles messages until the input queued so far has been handled, and what the display told the
+// system meanwhile (a timer message comes only once nothing else is waiting).
+void HandleQueuedInput() {
+    bool handled = false;
+    ProbeWhenIdle(50, [&] { handled = true; });
+    while (!handled && Application->HandleMessage()) {
+    }
+}
+
+// The middle of a control of the main window, on the screen.
+POINT MiddleOf(const TControl& control) {
+    return control.ClientToScreen({control.Width() / 2, control.Height() / 2});
 }
 
 TEST(Picker, SnapshotIsThePrimaryScreenPixelForPixel) {
@@ -110,6 +152,142 @@ TEST(Picker, ReleasesOverTheLensPickAndOverTheBackgroundOnlyClose) {
             EXPECT_EQ(Form1->ShownReadouts(), before);
         }
     }
+}
+
+// A button still held when the picker closes (a key closed it, or another button's release) comes up
+// once the picker has gone: it picks nothing wherever it comes up, the picker has let go of the mouse,
+// and the next opening picks as the first one does.
+TEST(Picker, AButtonHeldAsThePickerClosesPicksNothingAndTheNextPickIsExact) {
+    enum Closing { Return, Escape, AltF4, RightReleaseOnTheLens, LeftReleaseOnTheBackground };
+    const TReadouts before{"7", "8", "9", "9", "9", "x", "#", "1", "0x", "$", 255};
+    Form1->Show();
+    const POINT find = MiddleOf(*Form1->BChercher);
+    const POINT panel = Form1->Panel1->ClientToScreen({5, 5});
+    const struct {
+        const char* what;
+        MouseButtonInput held;
+        POINT press;
+        Closing closing;
+        int result;
+        std::optional<POINT> closingPick;  // the point the closing picks, if it does
+        POINT release;
+        POINT next;  // the next opening's pick
+    } cases[] = {
+        {"left, Escape, released where pressed", kLeft, {300, 250}, Escape, mrCancel, {}, {300, 250}, {1000, 700}},
+        {"left, Return, released on Chercher", kLeft, {900, 150}, Return, mrOk, {}, find, {20, 30}},
+        {"right, Escape, released on Chercher", kRight, {200, 600}, Escape, mrCancel, {}, find, {700, 100}},
+        {"right, Return, released where pressed", kRight, {1200, 700}, Return, mrOk, {}, {1200, 700}, {333, 444}},
+        {"left, Alt+F4, released on the main window", kLeft, {640, 400}, AltF4, mrCancel, {}, panel, {1279, 799}},
+        {"left, the right button released on the lens",
+         kLeft,
+         {500, 500},
+         RightReleaseOnTheLens,
+         mrOk,
+         POINT{500, 500},
+         {100, 100},
+         {800, 300}},
+        {"right, the left button released on the background",
+         kRight,
+         {400, 300},
+         LeftReleaseOnTheBackground,
+         mrOk,
+         {},
+         {400, 300},
+         {900, 650}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form1->ShowReadouts(before);
+        HWND picker = Form2->Handle();
+        HWND heldBy = nullptr;
+        PostProbe([&] {
+            SetCursorPos(c.press.x, c.press.y);
+            SendButton(c.held.down);
+            // Once the picker has handled the press, with the button still down.
+            ProbeWhenIdle(50, [&] {
+                heldBy = GetCapture();
+                switch (c.closing) {
+                    case Return:
+                        PostMessageW(picker, WM_KEYDOWN, VK_RETURN, 0);
+                        break;
+                    case Escape:
+                        PostMessageW(picker, WM_KEYDOWN, VK_ESCAPE, 0);
+                        break;
+                    case AltF4:
+                        PostMessageW(picker, WM_SYSKEYDOWN, VK_F4, MAKELPARAM(1, KF_ALTDOWN));
+                        break;
+                    case RightReleaseOnTheLens:
+                        SendButton(MOUSEEVENTF_RIGHTDOWN);
+                        SendButton(MOUSEEVENTF_RIGHTUP);
+                        break;
+                    case LeftReleaseOnTheBackground:
+                        // Away from the lens, which follows every move: a release with no move to it.
+                        Post(WM_LBUTTONUP, MK_RBUTTON, c.press.x + 200, c.press.y + 100);
+                        break;
+                }
+            });
+        });
+        EXPECT_EQ(Form2->ShowModal(), c.result);
+        // The left button takes the mouse for the lens it went down on; the others do not.
+        EXPECT_EQ(heldBy, c.held.down == kLeft.down ? picker : nullptr)
+            << "the window holding the mouse while the " << c.held.name << " button was down on the lens";
+        EXPECT_FALSE(IsWindowVisible(picker));
+        EXPECT_EQ(GetCapture(), nullptr) << "the window holding the mouse once the picker has closed (picker " << picker
+                                         << ", the mouse held by " << heldBy << " while open)";
+        const TReadouts closed = c.closingPick ? FormatReadouts(PatternColor(c.closingPick->x, c.closingPick->y),
+                                                                c.closingPick->x + 5, c.closingPick->y + 5)
+                                               : before;
+        EXPECT_EQ(Form1->ShownReadouts(), closed) << "the readouts once the picker has closed";
+
+        SetCursorPos(c.release.x, c.release.y);
+        SendButton(c.held.up);
+        HandleQueuedInput();
+        EXPECT_EQ(Form1->ShownReadouts(), closed) << "the readouts after the " << c.held.name << " button's release";
+        EXPECT_EQ(GetCapture(), nullptr) << "the window holding the mouse after the release";
+        EXPECT_FALSE(IsWindowVisible(picker)) << "the picker after the release";
+
+        PostProbe([&] {
+            SetCursorPos(c.next.x, c.next.y);
+            SendButton(MOUSEEVENTF_LEFTDOWN);
+            SendButton(MOUSEEVENTF_LEFTUP);
+        });
+        EXPECT_EQ(Form2->ShowModal(), mrOk);
+        EXPECT_EQ(Form1->ShownReadouts(), FormatReadouts(PatternColor(c.next.x, c.next.y), c.next.x + 5, c.next.y + 5))
+            << "the next pick, on (" << c.next.x << ", " << c.next.y << ")";
+        EXPECT_EQ(GetCapture(), nullptr) << "the window holding the mouse after the next pick";
+        // What the closing told the display (the picker losing the focus) is handled before the next
+        // opening: under Wine, read late, it would take the mouse from that opening's press.
+        HandleQueuedInput();
+    }
+}
+
+// Over the picker every place shows no pointer: the shape is set without asking where the pointer is.
+TEST(Picker, MovesOverThePickerSetItsShapeWithoutAskingWhereThePointerIs) {
+    const HCURSOR arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    const POINT moves[] = {{100, 100}, {640, 400}, {641, 402}, {1279, 0}, {30, 790}};
+    std::unique_ptr<ImportPatch<decltype(&GetCursorPos)>> counting;
+    int queries = -1;
+    HCURSOR shown = arrow;
+    PostProbe([&] {
+        systemGetCursorPos = __imp_GetCursorPos;
+        pointerQueries = 0;
+        counting = std::make_unique<ImportPatch<decltype(&GetCursorPos)>>(__imp_GetCursorPos, &CountedGetCursorPos);
+        SetCursor(arrow);  // the other shape, so that a change shows
+        for (const POINT& move : moves)
+            SetCursorPos(move.x, move.y);
+        ProbeWhenIdle(50, [&] {
+            queries = pointerQueries;
+            shown = GetCursor();
+            counting.reset();
+            PostMessageW(Form2->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+    });
+    EXPECT_EQ(Form2->ShowModal(), mrCancel);
+    EXPECT_EQ(shown, nullptr) << "the pointer's shape after the moves (the arrow was " << arrow << ")";
+    EXPECT_EQ(queries, 0) << "the program's calls to GetCursorPos over " << std::size(moves) << " moves";
+    // The moves were handled: the lens followed them.
+    EXPECT_EQ(Form2->ImgZoom->Left(), moves[std::size(moves) - 1].x - 32);
+    EXPECT_EQ(Form2->ImgZoom->Top(), moves[std::size(moves) - 1].y - 32);
 }
 
 // Input faster than the lens is drawn: a burst of moves and keys, then a press and a release that

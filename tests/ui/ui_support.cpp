@@ -261,8 +261,10 @@ std::string ClipboardText() {
 
 std::wstring WindowsPathFromEnvironment(const char* variable) {
     const char* path = std::getenv(variable);
-    if (path == nullptr)
-        return {};
+    return path != nullptr ? WindowsPathOf(path) : std::wstring();
+}
+
+std::wstring WindowsPathOf(const char* path) {
     std::wstring wide = Widen(path);
     if (!wide.empty() && wide[0] == L'/')
         wide = L"Z:" + wide;

@@ -113,8 +113,10 @@ void ProbeWhenIdle(UINT milliseconds, const std::function<void()>& probe);
 // as input, so that the moves a test posts are the newest.
 void PutPointerAt(int x, int y);
 
-// The Windows path (on drive Z:) of a Unix path that ctest names in an environment variable; empty
-// when the variable is not set.
+// The Windows path (on drive Z:) of a Unix path of the build.
+std::wstring WindowsPathOf(const char* path);
+// The same for a Unix path that ctest names in an environment variable; empty when the variable is
+// not set.
 std::wstring WindowsPathFromEnvironment(const char* variable);
 
 // Dispatches what is queued now.

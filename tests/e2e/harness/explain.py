@@ -115,6 +115,7 @@ class Explainer:
             "top-level windows, from the top (visible ones and ours):\n" + self._safely("windows", self.windows)
         )
         parts.append("input: " + self._safely("input state", self.input_state))
+        parts.append(scene.inspector.describe_restarts())
         parts.append(f"pointer at {self._safely('pointer', scene.driver.pointer)}")
         parts.append("the last inputs: " + ("; ".join(scene.driver.last_inputs) or "none"))
         parts.append("screenshot: " + self._safely("screenshot", self.screenshot))

@@ -58,19 +58,26 @@ class Inspector:
     def __init__(self, session, inspect_exe):
         self.session = session
         self.inspect_exe = inspect_exe
-        self.restarts = 0
+        self.restarts = 0  # starts after the first, each after a failure it raised
+        self.failures = []  # what ended or stopped each inspector before the running one
         self.process = None
         self._buffer = b""
+        self._failed = False  # the running process's end has been raised as a failure
 
     def ask(self, request, seconds=30):
-        """(status, lines) of one request; raises InspectorError when the inspector does not answer."""
+        """(status, lines) of one request; raises InspectorError when the inspector does not answer,
+        or has ended since the last request. Once that has been raised, the next request starts a
+        new inspector (an explanation of the failure still asks what the windows are), counted in
+        `restarts` and said by `describe_restarts`."""
+        if self.process is not None and self.process.poll() is not None and not self._failed:
+            self._fail(f"inspect.exe ended between requests, before '{request}': {self._fate()}")
         if self.process is None or self.process.poll() is not None:
             self._open()
         try:
             self.process.stdin.write(request.encode() + b"\n")
             self.process.stdin.flush()
         except (BrokenPipeError, OSError) as failure:
-            raise InspectorError(f"inspect.exe: request '{request}' not sent ({failure}); {self._fate()}")
+            self._fail(f"inspect.exe: request '{request}' not sent ({failure}); {self._fate()}")
         lines = []
         started = time.monotonic()
         deadline = started + seconds
@@ -88,13 +95,25 @@ class Inspector:
                         except subprocess.TimeoutExpired:
                             pass
                     self._close()
-                    raise InspectorError(f"inspect.exe: request '{request}': {reason}; {self._fate()}")
+                    self._fail(f"inspect.exe: request '{request}': {reason}; {self._fate()}")
                 self._buffer += chunk
             line, self._buffer = self._buffer.split(b"\n", 1)
             text = line.decode("utf-8", "replace")
             if text.startswith("= "):
                 return int(text[2:]), lines
             lines.append(text[2:] if text.startswith("> ") else text)
+
+    def _fail(self, what):
+        self._failed = True
+        self.failures.append(what)
+        raise InspectorError(what)
+
+    def describe_restarts(self):
+        """What the report says of the inspector's earlier lives: none, or each one's end."""
+        if not self.restarts:
+            return "inspect.exe: never restarted"
+        ends = "; ".join(self.failures)
+        return f"inspect.exe: restarted {self.restarts} x, each after a failure: {ends}"
 
     def _fate(self):
         status = self.process.poll() if self.process else None
@@ -103,6 +122,7 @@ class Inspector:
     def _open(self):
         if self.process is not None:
             self.restarts += 1
+        self._failed = False
         log = open(self.session.work / "inspect.log", "ab")
         self.process = subprocess.Popen(
             ["wine", str(self.inspect_exe), "--serve"],
@@ -162,6 +182,12 @@ class Inspector:
     def move_loop(self, title):
         status, lines = self.ask(f"move-loop {title}")
         return lines[0] if status == 0 and lines else None
+
+    def modules(self, title):
+        """The full paths of the modules mapped in the process of the window titled `title`, as
+        Windows paths; None if there is no such window."""
+        status, lines = self.ask(f"modules {title}")
+        return [unescape(line) for line in lines] if status == 0 else None
 
     def input_state(self, title, seconds=30):
         status, lines = self.ask(f"input-state {title}", seconds)

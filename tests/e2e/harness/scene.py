@@ -336,7 +336,7 @@ class Scene:
         picker has gone")."""
         if self.window_state("Form2") == "shown":
             return "shown"
-        return "shown" if self.driver.pointer_confined() else "hidden"
+        return "shown" if self.driver.wine_confines_pointer() else "hidden"
 
     def open_picker(self, layout=None):
         """Clicks "Chercher" and waits for the picker; fails, saying what was shown, if it does not open."""

@@ -1,5 +1,4 @@
-"""Windows coming, timed by the X server's own notices on the X driver's connection, and whether
-Wine confines the pointer."""
+"""Windows coming, timed by the X server's own notices on the X driver's connection."""
 
 import select
 import time
@@ -52,19 +51,3 @@ class WindowWatch:
             if left <= 0 or (program is not None and not program.running()):
                 return None
             select.select([self.display], [], [], min(left, PROGRAM_LOOK_S) if program else left)
-
-    def pointer_confined(self):
-        """Whether Wine confines the pointer: while it does, it keeps an input-only window mapped
-        over the whole screen and the pointer grabbed to it."""
-        screen = self.root.get_geometry()
-        for window in self.root.query_tree().children:
-            try:
-                attributes = window.get_attributes()
-                if attributes.win_class != X.InputOnly or attributes.map_state != X.IsViewable:
-                    continue
-                geometry = window.get_geometry()
-            except xerror.XError:
-                continue  # gone while looked at
-            if (geometry.x, geometry.y, geometry.width, geometry.height) == (0, 0, screen.width, screen.height):
-                return True
-        return False

@@ -230,7 +230,18 @@ class WineSession:
             if user_values:
                 set_user_dwords(self.prefix / "user.reg", user_values)
             if request_trace is None:
-                subprocess.run(["wineserver", "-p"], env=self.environment, timeout=30)
+                # Its output through a file: the server it leaves running keeps what it was given.
+                with tempfile.TemporaryFile() as output:
+                    status = subprocess.run(
+                        ["wineserver", "-p"], env=self.environment, stdout=output, stderr=output, timeout=30
+                    ).returncode
+                    output.seek(0)
+                    said = output.read().decode("utf-8", "replace").strip()
+                if status != 0:
+                    raise WineError(
+                        f"the Wine server of {self.prefix}: wineserver -p ended with status {status}, want 0: "
+                        f"{said or 'it said nothing'}"
+                    )
             else:
                 self._start_traced_server(request_trace)
         except BaseException:

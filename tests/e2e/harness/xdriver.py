@@ -3,7 +3,7 @@ Wine see it as hardware input), the screen read into an image indexed in memory,
 by their X properties. Every input is remembered, so that a failure can say what came last."""
 
 import collections
-import subprocess
+import select
 import time
 
 import numpy
@@ -75,8 +75,12 @@ class XDriver:
             raise XDriverError(f"display {display_name}: got no XTest extension, want it for input")
         self.root = self.display.screen().root
         self.last_inputs = collections.deque(maxlen=remember)
+        self._paste = None  # the connection that asks for the clipboard, made at its first use
+        self.paste_requests_unanswered = 0  # requests for the clipboard that got no answer in their time
 
     def close(self):
+        if self._paste is not None:
+            self._paste[0].close()
         self.display.close()
 
     # --- Input --------------------------------------------------------------------------------
@@ -186,11 +190,13 @@ class XDriver:
     def shown(self, title):
         return bool(self.windows(title))
 
-    def pointer_confined(self):
-        """Whether a viewable input-only top-level window is mapped: Wine's window for confining
-        the pointer, which it maps while a full-screen window of its own has the foreground and
-        grabs the pointer on, and unmaps with the grab (Wine 10: dlls/winex11.drv/mouse.c:445-458).
-        Nothing else here makes such a window."""
+    def wine_confines_pointer(self):
+        """Whether Wine confines the pointer: it then keeps its input-only clipping window mapped over
+        the rectangle it confines to (a monitor, or the whole screen) and the pointer grabbed to it,
+        and unmaps it with the grab (dlls/winex11.drv/mouse.c, grab_clipping_window and
+        ungrab_clipping_window: Wine 8 lines 420-424, Wine 10 lines 399-403 and 453). Wine's one
+        other input-only window, the user-time window, is never mapped, and nothing else here makes
+        one: a viewable input-only top-level window is the clipping window."""
         for window in self._top_level():
             try:
                 attributes = window.get_attributes()
@@ -204,15 +210,41 @@ class XDriver:
         windows = self.windows(title)
         return windows[-1][1:] if windows else None
 
-    def clipboard(self):
-        """What X programs paste, byte for byte; None if nothing is offered."""
-        try:
-            done = subprocess.run(
-                ["xclip", "-o", "-selection", "clipboard"],
-                env={"DISPLAY": self.name, "PATH": "/usr/bin:/bin"},
-                capture_output=True,
-                timeout=5,
+    def clipboard(self, seconds=5):
+        """What X programs paste, byte for byte, as they ask for it: CLIPBOARD converted to
+        UTF8_STRING. None if nothing is offered, the owner refuses, or no answer comes in `seconds`."""
+        if self._paste is None:
+            # A connection of its own: the answer comes as an event, and the driver's connection
+            # keeps its events for the window watch.
+            paste = xdisplay.Display(self.name)
+            self._paste = (
+                paste,
+                paste.intern_atom("CLIPBOARD"),
+                paste.intern_atom("UTF8_STRING"),
+                paste.intern_atom("TINTOREL_PASTE"),
+                paste.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent),
             )
-        except subprocess.TimeoutExpired:
-            return None
-        return done.stdout.decode("utf-8", "replace") if done.returncode == 0 else None
+        paste, selection, target, property_name, window = self._paste
+        window.convert_selection(selection, target, property_name, X.CurrentTime)
+        paste.flush()
+        deadline = time.monotonic() + seconds
+        while True:
+            while paste.pending_events():
+                event = paste.next_event()
+                if event.type != X.SelectionNotify or event.requestor != window:
+                    continue
+                if event.property == X.NONE:
+                    return None
+                reply = window.get_full_property(property_name, X.AnyPropertyType)
+                window.delete_property(property_name)
+                paste.flush()
+                return bytes(reply.value).decode("utf-8", "replace") if reply is not None else None
+            left = deadline - time.monotonic()
+            if left <= 0:
+                self.paste_requests_unanswered += 1
+                # An answer that comes later must not be taken for the next request's.
+                window.destroy()
+                paste.flush()
+                self._paste = self._paste[:4] + (paste.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent),)
+                return None
+            select.select([paste], [], [], left)
