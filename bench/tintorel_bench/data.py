@@ -75,6 +75,7 @@ def size_data(result, counted=None):
             "copy_min_ms": min(copies, default=None),
             "copy_ms": median_or_none(copies),
             "copy_max_ms": max(copies, default=None),
+            "copy_requests_unanswered": sum(p.copy_requests_unanswered for p in copied) if copied else None,
         },
         pairs=[dataclasses.asdict(p) for p in pairs],
         capture=dataclasses.asdict(result.capture) if result.capture else None,

@@ -14,6 +14,7 @@ import statistics
 import warnings
 
 import numpy
+from harness.oracles import X_OFFER_BOUND_S
 from scipy import stats
 
 GOAL_PAIRS = 10  # the goals are read on the median of at least this many counted pairs
@@ -146,6 +147,13 @@ GOALS = (
     Figure("picks", "Picks right after the burst, of all", 0, "picks"),
     Figure("answer_keys", "Answer after the burst, × the keyboard floor's", 1.0),
     Figure("requests_keys", "Server requests in the burst, × the keyboard floor's", 1.05),
+    Figure(
+        "clipboard_ms",
+        "Clipboard's new text reaches a Linux program, ms after the release",
+        X_OFFER_BOUND_S * 1000,
+        "ms",
+        digits=0,
+    ),
 )
 
 INFORMATION = (
@@ -157,7 +165,6 @@ INFORMATION = (
     Figure("lens_latency", "Move to lens on screen, × a square following the pointer"),
     Figure("memory_one", "Memory after 1 opening, moves and a pick, MiB above the full-screen window", kind="mib"),
     Figure("memory_over_same_ui", "Memory after start-up, MiB above the same-UI floor", kind="mib"),
-    Figure("clipboard_ms", "Clipboard's new text reaches a Linux program, ms after the release", kind="ms", digits=0),
     # Measured only in a run given an earlier commit's program (bench/run --baseline COMMIT).
     Figure("baseline_cpu_lens", "The baseline program: CPU per pointer move, × the lens floor's"),
     Figure("baseline_start_same_ui", "The baseline program: start-up, × the same-UI floor's"),

@@ -6,6 +6,8 @@ links to the traces."""
 
 import re
 
+from harness.xdriver import PASTE_PATIENCE_S
+
 from . import picture
 from .goals import CONFIDENCE, GOALS, INFORMATION, MET, MISSED, RESAMPLES, UNDECIDED
 from .settings import (
@@ -53,9 +55,11 @@ METHOD = (
     "{pause} ms after the pointer comes to rest, the picker opened {confine} s after the last pick; the answer runs "
     "from the click to the window gone. Clipboard: after the burst, {copies} copies in each pair, each a pick elsewhere "
     "then the next copy button released, so that no two copies in a row read alike; a copy runs from the button's "
-    "release (its XTest event) until a Linux program reading the X clipboard (`xclip -o -selection clipboard`, one "
-    "read after the other, each a new X client as a pasting program is; one that the X side leaves unanswered is "
-    "given up after 5 s) is given the new text, and a pair's figure is the median of its copies. Server requests: the server's own trace (`wineserver -d1`), counted apart "
+    "release (its XTest event) until a Linux program asking for the clipboard is given the new text: CLIPBOARD "
+    "converted to UTF8_STRING (python-xlib), asked again and again, each request waited for {patience:.0f} ms (Wine "
+    "may leave one unanswered until the next comes; those are counted); a pair's figure is the median of its "
+    "copies, and the bound is the one the soak fails past. "
+    "Server requests: the server's own trace (`wineserver -d1`), counted apart "
     "from the timed pairs. Nothing fails on a number."
 )
 
@@ -229,6 +233,10 @@ def information_lines(wines):
             "Clipboard's new text reaches a Linux program, ms after the release: min / median / max of every copy",
             lambda s: f"{median(s, 'copy_min_ms', 0)} / {median(s, 'copy_ms', 0)} / {median(s, 'copy_max_ms', 0)}",
         ),
+        (
+            f"Clipboard requests left unanswered by Wine for {PASTE_PATIENCE_S * 1000:.0f} ms, in all the copies",
+            lambda s: median(s, "copy_requests_unanswered", 0),
+        ),
         ("Screen capture at start-up, MB/s (the X read's)", capture),
         ("Pairs counted (dropped)", lambda s: f"{s.get('counted', 0)} ({len(s.get('dropped', []))})"),
     )
@@ -284,6 +292,7 @@ def write_page(wines, page_path):
         pause=FLOOD_PAUSE_MS,
         confine=CONFINE_PAUSE_S,
         copies=CLIPBOARD_COPIES,
+        patience=PASTE_PATIENCE_S * 1000,
         confidence=CONFIDENCE * 100,
         resamples=RESAMPLES,
     )

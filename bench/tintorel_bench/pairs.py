@@ -137,7 +137,7 @@ class PairSeries:
             pair.wanted = tuple(oracles.expected_readouts(oracles.pattern_colour(*stage.flood_point))[:3])
             if pair.picked == pair.wanted:
                 self.result.picks_right += 1
-            pair.copy_ms = stage.copies_ms()
+            pair.copy_ms, pair.copy_requests_unanswered = stage.copies()
         finally:
             stage.stop(program)
 
@@ -182,7 +182,7 @@ class PairSeries:
             f"{pair.same_ui_kib - pair.floor_start_kib:+d}) over {snapshot_kib:.0f} KiB, pick "
             f"{' '.join(map(str, pair.picked))} (click point {' '.join(pair.wanted)}), copies reaching X "
             f"{min(pair.copy_ms):.0f}/{statistics.median(pair.copy_ms):.0f}/{max(pair.copy_ms):.0f} ms "
-            "(min/median/max)"
+            f"(min/median/max; {pair.copy_requests_unanswered} requests left unanswered)"
             + (
                 f"; the baseline program: start-up {pair.baseline_start_up_ms:.1f} ms, CPU per move "
                 f"{pair.baseline_cpu_per_move_ns:.0f} ns{'' if pair.baseline_swept_alike else ' (not counted)'}"
