@@ -6,7 +6,7 @@ links to the traces."""
 
 import re
 
-from harness.xdriver import PASTE_PATIENCE_S
+from harness.xdriver import PASTE_PATIENCE_S, PASTE_PAUSE_S
 
 from . import picture
 from .goals import CONFIDENCE, GOALS, INFORMATION, MET, MISSED, RESAMPLES, UNDECIDED
@@ -56,8 +56,9 @@ METHOD = (
     "from the click to the window gone. Clipboard: after the burst, {copies} copies in each pair, each a pick elsewhere "
     "then the next copy button released, so that no two copies in a row read alike; a copy runs from the button's "
     "release (its XTest event) until a Linux program asking for the clipboard is given the new text: CLIPBOARD "
-    "converted to UTF8_STRING (python-xlib), asked again and again, each request waited for {patience:.0f} ms (Wine "
-    "may leave one unanswered until the next comes; those are counted); a pair's figure is the median of its "
+    "converted to UTF8_STRING (python-xlib), asked again {paste_pause:.0f} ms after each answer that is not yet the new "
+    "text, so a figure is that much late at most, each request waited for {patience:.0f} ms (Wine may leave one "
+    "unanswered until the next comes; those are counted); a pair's figure is the median of its "
     "copies, and the bound is the one the soak fails past. "
     "Server requests: the server's own trace (`wineserver -d1`), counted apart "
     "from the timed pairs. Nothing fails on a number."
@@ -293,6 +294,7 @@ def write_page(wines, page_path):
         confine=CONFINE_PAUSE_S,
         copies=CLIPBOARD_COPIES,
         patience=PASTE_PATIENCE_S * 1000,
+        paste_pause=PASTE_PAUSE_S * 1000,
         confidence=CONFIDENCE * 100,
         resamples=RESAMPLES,
     )

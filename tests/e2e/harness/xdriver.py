@@ -19,6 +19,7 @@ KEY_HOLD = 0.005
 # leave a request unanswered until another request reaches its clipboard thread (docs/WINE.md, "A
 # paste request left waiting"): the next one is answered at once. Those are counted.
 PASTE_PATIENCE_S = 0.1
+PASTE_PAUSE_S = 0.005  # between an answer that was not the text waited for and the next request
 
 
 class XDriverError(RuntimeError):
@@ -224,7 +225,7 @@ class XDriver:
             offered = self.clipboard(PASTE_PATIENCE_S)
             if offered == expected:
                 break
-            time.sleep(0.005)
+            time.sleep(PASTE_PAUSE_S)
         return offered, time.monotonic() - since
 
     def clipboard(self, seconds=5):
