@@ -8,6 +8,7 @@ import datetime
 import json
 import os
 import platform
+import statistics
 from pathlib import Path
 
 from harness.run_facts import command_output
@@ -35,6 +36,9 @@ def size_data(result, counted=None):
     def median(field, among=pairs):
         return median_or_none([getattr(p, field) for p in among])
 
+    copied = [p for p in pairs if p.copy_ms]
+    copies = [ms for p in copied for ms in p.copy_ms]
+
     data.update(
         counted=len(pairs),
         picks=result.picks,
@@ -54,6 +58,8 @@ def size_data(result, counted=None):
             "lens_latency": [p.ratio("lens_us", "floor_lens_us") for p in pairs],
             "answer_keys": [p.ratio("answer_ms", "keys_floor_answer_ms") for p in keys],
             "answer_bare": [p.ratio("answer_ms", "floor_answer_ms") for p in bare],
+            # Milliseconds, not a ratio: each pair's median copy, from the release to X programs' answer.
+            "clipboard_ms": [statistics.median(p.copy_ms) for p in copied],
         },
         medians={
             "start_up_ms": median("start_up_ms"),
@@ -65,6 +71,11 @@ def size_data(result, counted=None):
             "answer_ms": median("answer_ms", keys),
             "keys_floor_answer_ms": median("keys_floor_answer_ms", keys),
             "floor_answer_ms": median("floor_answer_ms", bare),
+            # Over every copy of the counted pairs.
+            "copy_min_ms": min(copies, default=None),
+            "copy_ms": median_or_none(copies),
+            "copy_max_ms": max(copies, default=None),
+            "copy_requests_unanswered": sum(p.copy_requests_unanswered for p in copied) if copied else None,
         },
         pairs=[dataclasses.asdict(p) for p in pairs],
         capture=dataclasses.asdict(result.capture) if result.capture else None,

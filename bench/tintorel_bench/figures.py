@@ -39,6 +39,8 @@ class Pair:
     confined: bool = False  # Wine confined the pointer to the picker for its burst
     picked: tuple = ()
     wanted: tuple = ()
+    copy_ms: list = dataclasses.field(default_factory=list)  # each copy's, release to X programs' answer
+    copy_requests_unanswered: int = 0  # requests for the clipboard Wine left unanswered meanwhile
     # The baseline program (bench/run --baseline COMMIT), where measured: an earlier commit's Tintorel.
     baseline_start_up_ms: float = math.nan
     baseline_start_kib: int = 0

@@ -14,6 +14,7 @@ import statistics
 import warnings
 
 import numpy
+from harness.oracles import X_OFFER_BOUND_S
 from scipy import stats
 
 GOAL_PAIRS = 10  # the goals are read on the median of at least this many counted pairs
@@ -83,8 +84,9 @@ class Figure:
     key: str  # the series in the size's data, or "picks"
     name: str  # the row's name, with its unit
     limit: float = None  # a goal's: the median must not be above it (for picks: the wrong ones)
-    # "ratio" (×), "mib" (a signed difference), "picks", or "paired" (Tintorel's figure over the
-    # baseline program's in the same pair, with the paired test's answer)
+    # "ratio" (×), "mib" (a signed difference), "ms" (a time of Tintorel's own, in milliseconds),
+    # "picks", or "paired" (Tintorel's figure over the baseline program's in the same pair, with the
+    # paired test's answer)
     kind: str = "ratio"
     digits: int = 2
 
@@ -124,6 +126,8 @@ class Figure:
     def limit_words(self):
         if self.kind == "picks":
             return "goal: every one"
+        if self.kind == "ms":
+            return f"goal ≤ {self.limit:.{self.digits}f}"
         # 1.0, 1.05, +4.0: as many decimals as the limit has, at least one
         digits = f"{self.limit:.2f}".rstrip("0")
         digits += "0" if digits.endswith(".") else ""
@@ -143,6 +147,13 @@ GOALS = (
     Figure("picks", "Picks right after the burst, of all", 0, "picks"),
     Figure("answer_keys", "Answer after the burst, × the keyboard floor's", 1.0),
     Figure("requests_keys", "Server requests in the burst, × the keyboard floor's", 1.05),
+    Figure(
+        "clipboard_ms",
+        "Clipboard's new text reaches a Linux program, ms after the release",
+        X_OFFER_BOUND_S * 1000,
+        "ms",
+        digits=0,
+    ),
 )
 
 INFORMATION = (

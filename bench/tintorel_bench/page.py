@@ -6,9 +6,12 @@ links to the traces."""
 
 import re
 
+from harness.xdriver import PASTE_PATIENCE_S, PASTE_PAUSE_S
+
 from . import picture
 from .goals import CONFIDENCE, GOALS, INFORMATION, MET, MISSED, RESAMPLES, UNDECIDED
 from .settings import (
+    CLIPBOARD_COPIES,
     CONFINE_PAUSE_S,
     FLOOD_KEYS,
     FLOOD_MOVES,
@@ -35,10 +38,11 @@ TRACES = (
 CAUSES = ROOT / "bench" / "causes.md"
 
 METHOD = (
-    "Every figure is a ratio (memory: a difference) against a floor program measured in the same run: at each size "
+    "Every figure but the clipboard's is a ratio (memory: a difference) against a floor program measured in the same "
+    "run; the clipboard's is Tintorel's own milliseconds. Each is measured at each size "
     "on a private Xvfb display, with one Wine prefix and one persistent Wine server (`wineserver -p`), over a "
     "full-screen test pattern, with real XTest input. The floors and Tintorel alternate in pairs, the half that goes "
-    "first alternating, the first pair dropped as warm-up; a cell is the median of the pair ratios and, in brackets, "
+    "first alternating, the first pair dropped as warm-up; a cell is the median of the pairs' figures and, in brackets, "
     "its {confidence:.0f} % interval (a percentile bootstrap of the median over the pairs, {resamples:,} resamples, "
     "with scipy), the picture's bar. A goal is met (✓) when the whole interval lies within it, missed (✗) when the "
     "whole interval lies beyond it, and undecided (≈) when the interval holds the goal. Tintorel and the baseline "
@@ -49,7 +53,14 @@ METHOD = (
     "private bytes count them, less the snapshot's bytes. CPU: the process's CPU time over {sweep} moves "
     "{interval:.0f} ms apart. Burst: {moves} moves and {keys} arrow keys as fast as X takes them, then a click "
     "{pause} ms after the pointer comes to rest, the picker opened {confine} s after the last pick; the answer runs "
-    "from the click to the window gone. Server requests: the server's own trace (`wineserver -d1`), counted apart "
+    "from the click to the window gone. Clipboard: after the burst, {copies} copies in each pair, each a pick elsewhere "
+    "then the next copy button released, so that no two copies in a row read alike; a copy runs from the button's "
+    "release (its XTest event) until a Linux program asking for the clipboard is given the new text: CLIPBOARD "
+    "converted to UTF8_STRING (python-xlib), asked again {paste_pause:.0f} ms after each answer that is not yet the new "
+    "text, so a figure is that much late at most, each request waited for {patience:.0f} ms (Wine may leave one "
+    "unanswered until the next comes; those are counted); a pair's figure is the median of its "
+    "copies, and the bound is the one the soak fails past. "
+    "Server requests: the server's own trace (`wineserver -d1`), counted apart "
     "from the timed pairs. Nothing fails on a number."
 )
 
@@ -219,6 +230,14 @@ def information_lines(wines):
             "Server requests in the burst: Tintorel / keyboard floor",
             lambda s: f"{median(s, 'requests_burst', 0)} / {median(s, 'requests_burst_keys', 0)}",
         ),
+        (
+            "Clipboard's new text reaches a Linux program, ms after the release: min / median / max of every copy",
+            lambda s: f"{median(s, 'copy_min_ms', 0)} / {median(s, 'copy_ms', 0)} / {median(s, 'copy_max_ms', 0)}",
+        ),
+        (
+            f"Clipboard requests left unanswered by Wine for {PASTE_PATIENCE_S * 1000:.0f} ms, in all the copies",
+            lambda s: median(s, "copy_requests_unanswered", 0),
+        ),
         ("Screen capture at start-up, MB/s (the X read's)", capture),
         ("Pairs counted (dropped)", lambda s: f"{s.get('counted', 0)} ({len(s.get('dropped', []))})"),
     )
@@ -273,6 +292,9 @@ def write_page(wines, page_path):
         keys=f"{FLOOD_KEYS:,}",
         pause=FLOOD_PAUSE_MS,
         confine=CONFINE_PAUSE_S,
+        copies=CLIPBOARD_COPIES,
+        patience=PASTE_PATIENCE_S * 1000,
+        paste_pause=PASTE_PAUSE_S * 1000,
         confidence=CONFIDENCE * 100,
         resamples=RESAMPLES,
     )

@@ -1,6 +1,7 @@
 """The timed series at one size: pairs of the floors and Tintorel, in alternating order, and the
 capture's figures; what they measured goes into a SizeResult."""
 
+import statistics
 import time
 
 from harness import oracles
@@ -136,6 +137,7 @@ class PairSeries:
             pair.wanted = tuple(oracles.expected_readouts(oracles.pattern_colour(*stage.flood_point))[:3])
             if pair.picked == pair.wanted:
                 self.result.picks_right += 1
+            pair.copy_ms, pair.copy_requests_unanswered = stage.copies()
         finally:
             stage.stop(program)
 
@@ -178,7 +180,9 @@ class PairSeries:
             f"memory {pair.start_kib - pair.floor_start_kib:+d}/{pair.one_opening_kib - pair.floor_in_use_kib:+d}/"
             f"{pair.five_openings_kib - pair.floor_in_use_kib:+d} KiB (same-UI floor "
             f"{pair.same_ui_kib - pair.floor_start_kib:+d}) over {snapshot_kib:.0f} KiB, pick "
-            f"{' '.join(map(str, pair.picked))} (click point {' '.join(pair.wanted)})"
+            f"{' '.join(map(str, pair.picked))} (click point {' '.join(pair.wanted)}), copies reaching X "
+            f"{min(pair.copy_ms):.0f}/{statistics.median(pair.copy_ms):.0f}/{max(pair.copy_ms):.0f} ms "
+            f"(min/median/max; {pair.copy_requests_unanswered} requests left unanswered)"
             + (
                 f"; the baseline program: start-up {pair.baseline_start_up_ms:.1f} ms, CPU per move "
                 f"{pair.baseline_cpu_per_move_ns:.0f} ns{'' if pair.baseline_swept_alike else ' (not counted)'}"

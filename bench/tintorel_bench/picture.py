@@ -51,8 +51,8 @@ def draw(wines, path):
         if goal.kind == "picks":
             axis.set_ylim(-0.05, 1.1)
             axis.set_ylabel("right, of all", fontsize=8)
-        elif goal.kind == "mib":
-            axis.set_ylabel("MiB", fontsize=8)
+        elif goal.kind in ("mib", "ms"):
+            axis.set_ylabel("MiB" if goal.kind == "mib" else "ms", fontsize=8)
         else:
             axis.set_ylabel("×", fontsize=8)
     for axis in list(axes.flat)[len(GOALS) :]:

@@ -57,6 +57,11 @@ CONFINE_WAIT_S = 2
 LATENCY_JUMPS = 9
 JUMP_OFFSETS = ((-200, -120), (200, 120), (-200, 120), (200, -120), (0, -150), (0, 150))
 WHITE = (255, 255, 255)
+# The copies timed in each pair, each after a pick of its own, with the copy buttons in turn: two
+# copies in a row never read alike, so the text a Linux program is given tells the new copy from
+# the one before. A copy not offered to X programs in COPY_WAIT_S drops its pair.
+CLIPBOARD_COPIES = 7
+COPY_WAIT_S = 10
 
 MIB = 1 << 20
 

@@ -1,6 +1,7 @@
 """One screen size's stage: the harness's scene (display, Wine prefix and server, X driver,
 inspector), the window watch and the fast input, and the steps every measurement takes on it:
-launching a program and timing its window, sweeping the pointer, opening the picker and picking."""
+launching a program and timing its window, sweeping the pointer, opening the picker and picking,
+copying."""
 
 import math
 import re
@@ -11,11 +12,14 @@ import numpy
 from harness import oracles
 from harness.polling import poll
 from harness.scene import Scene
+from harness.xdriver import BUTTON_HOLD, PASTE_PATIENCE_S
 
 from .fast_input import AREA, FastInput, FastInputError
 from .linux_process import cpu_ns, settle
 from .settings import (
+    CLIPBOARD_COPIES,
     CONFINE_WAIT_S,
+    COPY_WAIT_S,
     FLOOD_KEYS,
     JUMP_OFFSETS,
     LATENCY_JUMPS,
@@ -25,6 +29,7 @@ from .settings import (
 )
 
 LAUNCH_SECONDS = 60
+COPY_BUTTONS = tuple(oracles.COPY_FORMATS)  # "copy_rgb", "copy_html", "copy_hexa", "copy_literals"
 KEYS_HANDLED = re.compile(r"arrow keys handled: (\d+), moves: (\d+)")
 
 
@@ -179,3 +184,52 @@ class Stage:
         for k in range(first, last):
             self.open_picker()
             self.pick_at(*self.pick_point(k))
+
+    # --- The clipboard ----------------------------------------------------------------------------
+
+    def copy_point(self, k):
+        """Where the pick before the k-th copy goes: off the sweep's loop and the picks' line."""
+        return (self.cx + 30 + 45 * k, self.cy + 60 + 10 * k)
+
+    def copies(self):
+        """CLIPBOARD_COPIES copies, each a pick then the next copy button released: (the milliseconds
+        from each release to a Linux program given the copy's text, the requests for the clipboard
+        that Wine left unanswered for PASTE_PATIENCE_S meanwhile)."""
+        unanswered = self.driver.paste_requests_unanswered
+        times = [self.copy_reaches_x_ms(k) for k in range(CLIPBOARD_COPIES)]
+        return times, self.driver.paste_requests_unanswered - unanswered
+
+    def copy_reaches_x_ms(self, k):
+        """The k-th copy: a pick at copy_point(k), then the button COPY_BUTTONS[k % 4] pressed and
+        released on the main window; the milliseconds from the release's XTest event until a Linux
+        program asking for the clipboard (the X driver's requests, one after the other) is given
+        the text that button puts there for that colour. Fails if X programs were already offered
+        that text (the answer could not tell the copy from what was there), or are not offered it
+        within COPY_WAIT_S, saying what they and Windows programs were offered."""
+        scene, driver = self.scene, self.driver
+        x, y = self.copy_point(k)
+        self.open_picker()
+        self.pick_at(x, y)
+        # A click that reaches X while Wine still confines the pointer to the picker gone may be
+        # lost: the button is pressed once the confinement is let go.
+        if poll(scene.picker_state, 10, want="hidden", interval=0.01) != "hidden":
+            self.fail(f"the picker after a pick at ({x}, {y}): got still confining the pointer after 10 s, want gone")
+        button = COPY_BUTTONS[k % len(COPY_BUTTONS)]
+        expected = oracles.expected_copy(button, oracles.pattern_colour(x, y))
+        before = driver.clipboard(PASTE_PATIENCE_S)
+        if before == expected:
+            self.fail(f"X's clipboard before copy {k}: got {before!r} already, want any other text")
+        scene.wait_main_window_known(scene.tintorel)
+        driver.move(*scene.button_centre(button))
+        driver.press()
+        time.sleep(BUTTON_HOLD)
+        released = time.monotonic()
+        driver.release()
+        offered, seconds = driver.offered(expected, released, COPY_WAIT_S)
+        if offered != expected:
+            self.fail(
+                f"X's clipboard {COPY_WAIT_S} s after {button} was released, the pick on ({x}, {y}) before: "
+                f"got {offered!r}, want {expected!r} (Windows programs are offered "
+                f"{scene.inspector.clipboard()!r}; before the copy X programs were offered {before!r})"
+            )
+        return seconds * 1000

@@ -16,9 +16,11 @@ from pathlib import Path
 import pytest
 
 from harness import oracles
+from harness.oracles import X_OFFER_BOUND_S
 from harness.explain import during
 from harness.layout import BUTTONS
 from harness.polling import poll, settled
+from harness.xdriver import PASTE_PATIENCE_S
 
 CYCLES = int(os.environ.get("SOAK_CYCLES", "300"))
 SEED = int(os.environ.get("SOAK_SEED", "20240611"))
@@ -33,17 +35,7 @@ kStretches = 5
 kMemoryLimitKiB = 16  # four pages: a leak of some 330 bytes a cycle over 50-cycle stretches
 kObjectsLimit = 0  # the median stretch ends with as many GDI objects and windows as it began
 COPY_BUTTONS = ("copy_rgb", "copy_html", "copy_hexa", "copy_literals")
-# A person who copies a colour and pastes it at once into a Linux program must get that colour: X
-# programs are offered each copy within this long of the button's release. Measured here over 300
-# copies a Wine: a median of 6 ms under Wine 8 and 11 ms under Wine 10, at most 110 ms, which is one
-# request left unanswered for its 100 ms (below) and the next answered. 500 ms is over four times
-# the worst seen, room for a loaded machine, and less than a person takes from the click to a paste.
-kXOfferBoundS = 0.5
 X_LOOK_S = 5  # how long a copy is looked for on the X side, so that a late one says how late
-# How long one request for the clipboard waits for its answer before the next is sent. Wine may
-# leave a request unanswered until another request reaches its clipboard thread (docs/WINE.md, "A
-# paste request left waiting"): the next one is answered at once. Those are counted and shown.
-X_PATIENCE_S = 0.1
 
 
 @dataclasses.dataclass
@@ -85,19 +77,6 @@ def gui_objects(scene):
 
     # The readings are spaced so that a repaint under way shows in the second.
     return settled(reading, 0.2, 6, lambda earlier, now: now is not None and earlier == now, interval=0.2)
-
-
-def x_offer(scene, expected):
-    """Asks for the clipboard as a Linux program does, again and again from the button's release:
-    (the text X programs were offered last, seconds from the release until it was `expected`)."""
-    released = time.monotonic()
-    offered = None
-    while time.monotonic() - released < X_LOOK_S:
-        offered = scene.driver.clipboard(X_PATIENCE_S)
-        if offered == expected:
-            break
-        time.sleep(0.005)
-    return offered, time.monotonic() - released
 
 
 def tooltip_shown(scene):
@@ -151,7 +130,7 @@ class Session:
     samples: list
     wrong: list  # (what, got, want) of each copy that was not the colour picked
     x_waits: list  # seconds from each copy's release until X programs were offered it
-    unanswered: int  # requests for the clipboard that Wine left unanswered for X_PATIENCE_S
+    unanswered: int  # requests for the clipboard that Wine left unanswered for PASTE_PATIENCE_S
     copies: int
     last_pick: tuple
     readouts: list
@@ -213,10 +192,10 @@ def session(scene):
             copy = COPY_BUTTONS[cycle % 4]
             expected = oracles.expected_copy(copy, oracles.pattern_colour(x, y))
             scene.driver.click_at(*centres[copy])
-            copied, wait = x_offer(scene, expected)
+            copied, wait = scene.driver.offered(expected, time.monotonic(), X_LOOK_S)
             x_waits.append(wait)
-            if copied != expected or wait > kXOfferBoundS:
-                bound_ms = kXOfferBoundS * 1000
+            if copied != expected or wait > X_OFFER_BOUND_S:
+                bound_ms = X_OFFER_BOUND_S * 1000
                 what = (
                     f"cycle {cycle}: the copy of toolbar button {BUTTONS.index(copy) + 1} after a pick on ({x}, {y})"
                     f" with button {button}, as X programs paste it within {bound_ms:.0f} ms of the release"
@@ -246,8 +225,8 @@ def session(scene):
     print(
         f"soak: X programs offered each copy {min(x_waits) * 1000:.1f} / {statistics.median(x_waits) * 1000:.1f} / "
         f"{max(x_waits) * 1000:.1f} ms (min / median / max of {len(x_waits)}) after the button's release, "
-        f"the bound {kXOfferBoundS * 1000:.0f} ms; {unanswered} requests of theirs left unanswered by Wine for "
-        f'{X_PATIENCE_S * 1000:.0f} ms (docs/WINE.md, "A paste request left waiting")'
+        f"the bound {X_OFFER_BOUND_S * 1000:.0f} ms; {unanswered} requests of theirs left unanswered by Wine for "
+        f'{PASTE_PATIENCE_S * 1000:.0f} ms (docs/WINE.md, "A paste request left waiting")'
     )
     return Session(samples, wrong, x_waits, unanswered, CYCLES, (x, y), scene.readouts(), tintorel.running())
 
@@ -260,9 +239,9 @@ def test_every_copy_is_the_colour_picked(scene, session):
             print(f"soak: at that wrong copy:\n{explanation}")
         waits = sorted(wait * 1000 for wait in session.x_waits)
         check(
-            f"copies that X programs were not offered as picked within {kXOfferBoundS * 1000:.0f} ms, of "
+            f"copies that X programs were not offered as picked within {X_OFFER_BOUND_S * 1000:.0f} ms, of "
             f"{session.copies} (offered after {waits[0]:.1f} / {statistics.median(waits):.1f} / {waits[-1]:.1f} ms, "
-            f"min / median / max; {session.unanswered} requests left unanswered for {X_PATIENCE_S * 1000:.0f} ms)",
+            f"min / median / max; {session.unanswered} requests left unanswered for {PASTE_PATIENCE_S * 1000:.0f} ms)",
             len(session.wrong),
             0,
         )

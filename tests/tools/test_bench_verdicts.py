@@ -12,6 +12,7 @@ from tintorel_bench.goals import Figure  # noqa: E402
 
 CPU = Figure("cpu_lens", "CPU per pointer move, × the lens floor's", 1.1)
 MEMORY = Figure("memory_start", "Memory after start-up, MiB above the full-screen window", 4.0, "mib")
+CLIPBOARD = Figure("clipboard_ms", "Clipboard's new text reaches a Linux program, ms", 50, "ms", digits=0)
 PAIRED = Figure("baseline_tintorel_start", "Tintorel's start-up, × the baseline program's", kind="paired")
 
 
@@ -31,6 +32,11 @@ def size(key, values):
         (CPU, [0.95, 1.35, 0.98, 1.30, 1.11, 1.13, 0.96, 1.32, 1.12, 1.14], "≈"),
         (MEMORY, [3.1, 3.2, 3.1, 3.15, 3.12, 3.1, 3.2, 3.1, 3.11, 3.13], "✓"),
         (MEMORY, [4.6, 4.62, 4.61, 4.63, 4.6, 4.62, 4.61, 4.6, 4.64, 4.62], "✗"),
+        # Milliseconds against a bound in milliseconds: a copy now and then far beyond the bound
+        # leaves a median well within it met, and pairs on both sides of it undecided.
+        (CLIPBOARD, [4.1, 5.0, 6.2, 4.8, 5009.3, 5.5, 4.4, 7.0, 5.1, 4.9], "✓"),
+        (CLIPBOARD, [61.0, 75.2, 58.3, 66.1, 70.4, 59.9, 63.2, 68.8, 72.0, 64.5], "✗"),
+        (CLIPBOARD, [20.0, 80.0, 30.0, 70.0, 45.0, 55.0, 25.0, 75.0, 48.0, 52.0], "≈"),
     ],
 )
 def test_a_verdict_is_given_only_where_the_interval_lies_on_one_side(figure, values, verdict):
@@ -60,3 +66,16 @@ def test_the_paired_test_tells_two_programs_apart_only_where_the_pairs_do(values
     cell = PAIRED.cell(size(PAIRED.key, values))
     assert f", {words} (p " in cell.text, f"got {cell.text!r} for {values}, want {words!r}"
     assert cell.verdict is None, f"got the verdict {cell.verdict}, want none for information"
+
+
+@pytest.mark.parametrize(
+    "figure, value, shown, title",
+    [
+        (CPU, 1.054, "1.05×", "CPU per pointer move, × the lens floor's (goal ≤ 1.1)"),
+        (MEMORY, 3.0, "+3.00", "Memory after start-up, MiB above the full-screen window (goal ≤ +4.0)"),
+        (CLIPBOARD, 5.4, "5", "Clipboard's new text reaches a Linux program, ms (goal ≤ 50)"),
+    ],
+)
+def test_each_kind_shows_its_own_unit(figure, value, shown, title):
+    assert figure.shown(value) == shown, f"got {figure.shown(value)!r} for {value}, want {shown!r}"
+    assert figure.title == title, f"got the title {figure.title!r}, want {title!r}"

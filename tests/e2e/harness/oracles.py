@@ -83,6 +83,13 @@ READOUT_FORMATS = (
     "0x00{b:02X}{g:02X}{r:02X}",
     "${{00}}{b:02X}{g:02X}{r:02X}",
 )
+# A person who copies a colour and pastes it at once into a Linux program must get that colour: X
+# programs are offered each copy within this long of the button's release. Measured over 300 copies
+# a Wine in the soak: a median of 6 ms under Wine 8 and 11 ms under Wine 10, at most 110 ms, which
+# is one request left unanswered for its 100 ms (xdriver.PASTE_PATIENCE_S) and the next answered.
+# 500 ms is over four times the worst seen, room for a loaded machine, and less than a person takes
+# from the click to a paste.
+X_OFFER_BOUND_S = 0.5
 COPY_FORMATS = {
     "copy_rgb": "{r} {g} {b}",
     "copy_html": "#{r:02X}{g:02X}{b:02X}",

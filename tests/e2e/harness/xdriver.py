@@ -15,6 +15,11 @@ from Xlib.protocol import display as protocol_display, event as xevent
 MODIFIERS = {"ctrl": "Control_L", "alt": "Alt_L", "shift": "Shift_L", "super": "Super_L"}
 BUTTON_HOLD = 0.012  # seconds a click holds the button down, as a quick hand does
 KEY_HOLD = 0.005
+# How long one request for the clipboard waits for its answer before the next is sent. Wine may
+# leave a request unanswered until another request reaches its clipboard thread (docs/WINE.md, "A
+# paste request left waiting"): the next one is answered at once. Those are counted.
+PASTE_PATIENCE_S = 0.1
+PASTE_PAUSE_S = 0.005  # between an answer that was not the text waited for and the next request
 
 
 class XDriverError(RuntimeError):
@@ -209,6 +214,19 @@ class XDriver:
     def geometry(self, title):
         windows = self.windows(title)
         return windows[-1][1:] if windows else None
+
+    def offered(self, expected, since, seconds):
+        """Asks for the clipboard as a Linux program does, again and again, until it is `expected`
+        or `seconds` have passed since `since` (a time.monotonic(), the copy's release): (the text X
+        programs were offered last, seconds from `since` until the answer that was `expected`, or
+        until the asking stopped)."""
+        offered = None
+        while time.monotonic() - since < seconds:
+            offered = self.clipboard(PASTE_PATIENCE_S)
+            if offered == expected:
+                break
+            time.sleep(PASTE_PAUSE_S)
+        return offered, time.monotonic() - since
 
     def clipboard(self, seconds=5):
         """What X programs paste, byte for byte, as they ask for it: CLIPBOARD converted to
