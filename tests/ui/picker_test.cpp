@@ -107,24 +107,9 @@ TEST(Picker, ReleasesOverTheLensPickAndOverTheBackgroundOnlyClose) {
     Form1->Show();
     // Which window is then in the foreground is asked here of the thread, not of the system: the
     // scenarios check that with real input (tests/e2e/test_picker.py, the window with the keyboard
-    // after a pick). Here the input is posted before the picker opens, and under Wine 10 with no
-    // window manager, the X focus the system asks for when the picker hides is refused:
-    // - Wine asks the X server for the focus of a window without a window manager with the time of
-    //   the message being handled (dlls/winex11.drv/event.c:622-636, X11DRV_SetFocus at :1302), or
-    //   the server's current time while no pointer or key event has told it the display's clock
-    //   (EVENT_x11_time_to_win32_time, event.c:561-587, set only at mouse.c:1547-1731 and
-    //   keyboard.c:1337). In a process of its own, the picker's first opening asks with the current
-    //   time, and the release posted before it is older: the X server ignores a focus request older
-    //   than the last change of focus, so the focus stays with the root window the hidden picker's
-    //   focus reverted to.
-    // - Wine 10 reads the display's events at almost every look into the queue
-    //   (dlls/win32u/message.c:3075-3083, 3279); the picker's focus-out comes in while the next
-    //   opening has made it the foreground window again, and finding the X focus on no window of
-    //   this process it makes the desktop the foreground window (event.c:889-913, 904, 912).
-    // - Wine 8 (8.0~repack-4) asks with the same times (event.c:564-587) and makes the desktop the
-    //   foreground the same way (event.c:823-866), but reads the display's events only after 200
-    //   messages or when the queue is empty (dlls/win32u/message.c:2085-2099): not before the
-    //   checks of these cases.
+    // after a pick). Here the input is posted before the picker opens, and then the X focus the
+    // system asks for when the picker hides may be refused, and Wine makes the desktop the foreground
+    // window (docs/WINE.md, "The foreground after the picker closes, in the Windows tests").
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Form1->ShowReadouts(before);
@@ -420,9 +405,8 @@ TEST(Picker, AFailedCaptureIsShownOnceAndThePickerStillOpensAndPicksBlack) {
 
 // Hidden by another hand than its own before it closes (Windows hides it so when the main window,
 // its owner, is minimised), the picker still gives the main window its input back. It is hidden here
-// by ShowWindow: neither Wine hides owned windows when their owner is minimised by ShowWindow, only
-// at a minimise through DefWindowProc's system command (Wine 8: dlls/win32u/defwnd.c:966-968),
-// which a disabled window, the owner of a modal form, ignores (defwnd.c:951).
+// by ShowWindow, as neither Wine hides them so for a disabled owner (docs/WINE.md, "Owned windows of
+// a minimised owner").
 TEST(Picker, ClosedAfterSomethingElseHidItItGivesTheMainWindowItsInputBack) {
     Form1->Show();
     bool mainDisabledWhileOpen = false;

@@ -196,12 +196,8 @@ class XDriver:
         return bool(self.windows(title))
 
     def wine_confines_pointer(self):
-        """Whether Wine confines the pointer: it then keeps its input-only clipping window mapped over
-        the rectangle it confines to (a monitor, or the whole screen) and the pointer grabbed to it,
-        and unmaps it with the grab (dlls/winex11.drv/mouse.c, grab_clipping_window and
-        ungrab_clipping_window: Wine 8 lines 420-424, Wine 10 lines 399-403 and 453). Wine's one
-        other input-only window, the user-time window, is never mapped, and nothing else here makes
-        one: a viewable input-only top-level window is the clipping window."""
+        """Whether Wine confines the pointer: a viewable input-only top-level window is Wine's clipping
+        window, mapped over what it confines to (docs/WINE.md, "Wine's clipping window")."""
         for window in self._top_level():
             try:
                 attributes = window.get_attributes()
