@@ -4,6 +4,7 @@
 
 #include <cwctype>
 #include <optional>
+#include <utility>
 
 #include "system_call.h"
 
@@ -89,14 +90,19 @@ bool LiesIn(const std::wstring& path, std::wstring directory) {
                                 static_cast<int>(directory.size()), TRUE) == CSTR_EQUAL;
 }
 
-bool Counts(const std::wstring& candidate, const std::optional<std::wstring>& workingDirectory) {
+// The candidate as the browser to start, by its full and long path, or nothing when it is not a
+// full path, not an existing file, or lies in or below the working directory.
+std::optional<std::wstring> Accepted(const std::wstring& candidate,
+                                     const std::optional<std::wstring>& workingDirectory) {
     if (candidate.empty() || !IsFullPath(candidate))
-        return false;
-    const auto path = Resolved(candidate);
+        return std::nullopt;
+    auto path = Resolved(candidate);
     if (!path || !workingDirectory || LiesIn(*path, *workingDirectory))
-        return false;
+        return std::nullopt;
     const DWORD attributes = GetFileAttributesW(path->c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return std::nullopt;
+    return path;
 }
 
 }  // namespace
@@ -105,7 +111,7 @@ std::wstring HelpBrowserPath(const std::wstring& workingDirectory) {
     const auto working = Resolved(workingDirectory);
     for (const std::wstring& candidate :
          {RegisteredPath(HKEY_CURRENT_USER), RegisteredPath(HKEY_LOCAL_MACHINE), InProgramFolder()})
-        if (Counts(candidate, working))
-            return *Resolved(candidate);
+        if (auto accepted = Accepted(candidate, working))
+            return std::move(*accepted);
     return {};
 }

@@ -3,7 +3,8 @@ once stops the wait for its window within seconds, not at the wait's end; an ins
 ended is said with its exit status, at once, and one that ends between requests is a failure, not
 started again in silence; a Wine server that does not start stops its session with what it said;
 a deadline stops a test whatever its code catches; and the report of each carries what a failed
-check's does: the screenshot, the windows, the last inputs, the logs and what the run ran on. early_exit.exe stands in for the program that ends."""
+check's does: the screenshot, the windows, the last inputs, the logs and what the run ran on.
+early_exit.exe stands in for the program that ends."""
 
 import os
 import time
