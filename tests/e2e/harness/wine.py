@@ -76,6 +76,11 @@ def boot_template(prefix, display, log):
                 except subprocess.TimeoutExpired:
                     raise WineError(f"the Wine prefix template: {arguments[0]} did not end in {seconds} s (see {log})")
                 output.write(done.stdout + done.stderr + f"(status {done.returncode})\n".encode())
+                if done.returncode != 0:
+                    raise WineError(
+                        f"the Wine prefix template {prefix}: {' '.join(arguments)} ended with status "
+                        f"{done.returncode}, want 0 (its output and Wine's errors are in {log})"
+                    )
                 if "query" in arguments:
                     said, query_status = done.stdout.decode("utf-8", "replace"), done.returncode
     except BaseException:
