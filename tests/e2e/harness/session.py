@@ -4,7 +4,7 @@ the whole session and, when asked, a program that holds the session's desktop op
 program to the last, as a user's session has one desktop. The command runs with DISPLAY and
 WINEPREFIX naming them; its exit status is the session's.
 
-    python3 -m harness.session [--screen 1280x800] [--xvfb ARGUMENT]... [--logs FOLDER]
+    python3 -m harness.session [--screen 1280x800] [--xvfb=ARGUMENT]... [--logs FOLDER]
                                [--hold-desktop PROGRAM.exe] [--announce] -- COMMAND ARGUMENT...
 
 Each step of the set-up that fails stops the session with status 1, says which step it was and
@@ -193,7 +193,9 @@ def _screen(text):
 def main(arguments=None):
     parser = argparse.ArgumentParser(prog="python3 -m harness.session", description=__doc__.split("\n\n")[0])
     parser.add_argument("--screen", type=_screen, default=(1280, 800), help="the first screen, WIDTHxHEIGHT")
-    parser.add_argument("--xvfb", action="append", default=[], help="a further Xvfb argument (repeat)")
+    parser.add_argument(
+        "--xvfb", action="append", default=[], help="a further Xvfb argument, as --xvfb=-ARGUMENT (repeat)"
+    )
     parser.add_argument("--logs", help="the folder for the session's logs, kept")
     parser.add_argument("--hold-desktop", metavar="PROGRAM", help="the Windows program that holds the desktop")
     parser.add_argument("--announce", action="store_true", help="say the display's name before the command")
