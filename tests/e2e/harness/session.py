@@ -5,7 +5,7 @@ program to the last, as a user's session has one desktop. The command runs with 
 WINEPREFIX naming them; its exit status is the session's.
 
     python3 -m harness.session [--screen 1280x800] [--xvfb=ARGUMENT]... [--logs FOLDER]
-                               [--hold-desktop PROGRAM.exe] [--announce] -- COMMAND ARGUMENT...
+                               [--hold-desktop PROGRAM.exe] -- COMMAND ARGUMENT...
 
 Each step of the set-up that fails stops the session with status 1, says which step it was and
 shows that step's output. The logs (Xvfb's messages, the boot's output, the Wine server's and the
@@ -27,7 +27,7 @@ from .template import begin_run
 from .wine import WineError, boot_template, end_server, remove_prefix, wine_environment
 
 # The holder writes this line once the desktop has its window, and keeps it until its standard input
-# is closed (tests/ui/ui_main.cpp).
+# is closed (HoldDesktop in tests/ui/ui_support.cpp).
 HOLD_DESKTOP_ARGUMENT = "--hold-desktop"
 DESKTOP_HELD = "desktop held"
 HOLDER_READY_SECONDS = 60
@@ -198,7 +198,6 @@ def main(arguments=None):
     )
     parser.add_argument("--logs", help="the folder for the session's logs, kept")
     parser.add_argument("--hold-desktop", metavar="PROGRAM", help="the Windows program that holds the desktop")
-    parser.add_argument("--announce", action="store_true", help="say the display's name before the command")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     options = parser.parse_args(arguments)
     command = options.command[1:] if options.command[:1] == ["--"] else options.command
@@ -216,8 +215,6 @@ def main(arguments=None):
     try:
         try:
             session.start()
-            if options.announce:
-                print(f"the Wine session's display: {session.display.name}", file=sys.stderr, flush=True)
             process = subprocess.Popen(command, env=session.environment)
             try:
                 status = process.wait()
