@@ -81,6 +81,8 @@ class DesktopHolder:
     def __init__(self, program, environment, log):
         self.log = log
         program = Path(program).resolve()
+        if not program.is_file():
+            raise SessionError(f"the desktop holder {program}: no such file, want the built program")
         environment = dict(environment, WINEDEBUG=SETUP_DEBUG)
         with open(log, "ab") as output:
             output.write(f"$ wine {program} {HOLD_DESKTOP_ARGUMENT}\n".encode())
