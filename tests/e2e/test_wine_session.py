@@ -23,10 +23,11 @@ def randomised():
     libc.personality(libc.personality(0xFFFFFFFF) & ~ADDR_NO_RANDOMIZE)
 
 
-def run_session(options, command, seconds=300):
+def run_session(logs, options, command, seconds=300):
+    """The session's run, its logs kept in `logs` (pytest's folder for the test)."""
     environment = dict(os.environ, PYTHONPATH=str(HERE))
     return subprocess.run(
-        [sys.executable, "-m", "harness.session", *options, "--", *command],
+        [sys.executable, "-m", "harness.session", f"--logs={logs}", *options, "--", *command],
         env=environment,
         capture_output=True,
         text=True,
@@ -35,13 +36,13 @@ def run_session(options, command, seconds=300):
     )
 
 
-def test_the_command_runs_unmoved_on_the_sessions_display_and_booted_prefix_and_its_status_is_the_sessions():
+def test_the_command_runs_unmoved_on_the_sessions_display_and_booted_prefix_and_its_status_is_the_sessions(tmp_path):
     probe = (
         'echo "display=$DISPLAY"; echo "prefix=$WINEPREFIX"; echo "personality=$(cat /proc/self/personality)"; '
         'xdpyinfo >/dev/null 2>&1 && echo "the display answers"; '
         'test -f "$WINEPREFIX/system.reg" && echo "the prefix is booted"; exit 7'
     )
-    done = run_session([], ["sh", "-c", probe])
+    done = run_session(tmp_path / "logs", [], ["sh", "-c", probe])
     said = dict(line.split("=", 1) for line in done.stdout.splitlines() if "=" in line)
     assert done.returncode == 7, f"got status {done.returncode}, want the command's 7; it said:\n{done.stderr}"
     assert said.get("display", "").startswith(":"), f"got {done.stdout!r}, want DISPLAY set"
@@ -49,7 +50,7 @@ def test_the_command_runs_unmoved_on_the_sessions_display_and_booted_prefix_and_
     for line in ("the display answers", "the prefix is booted"):
         assert line in done.stdout, f"got {done.stdout!r}, want {line!r}"
     assert not Path(said["prefix"]).exists(), f"got {said['prefix']} still there, want it removed"
-    assert "the Wine session's logs: " in done.stderr, f"got {done.stderr!r}, want the kept logs named"
+    assert f"the Wine session's logs: {tmp_path / 'logs'}" in done.stderr, f"got {done.stderr!r}, want the logs named"
 
 
 def test_a_desktop_holder_that_ends_at_once_stops_the_session_with_its_status_and_output(tmp_path):
@@ -57,7 +58,7 @@ def test_a_desktop_holder_that_ends_at_once_stops_the_session_with_its_status_an
     holder = build / "tests" / "e2e" / "fixtures" / "early_exit.exe"
     assert holder.exists(), f"got no {holder}, want the build's early_exit.exe"
     ran = tmp_path / "ran"
-    done = run_session(["--hold-desktop", str(holder)], ["touch", str(ran)])
+    done = run_session(tmp_path / "logs", ["--hold-desktop", str(holder)], ["touch", str(ran)])
     assert done.returncode == 1, f"got status {done.returncode}, want 1; it said:\n{done.stderr}"
     assert "the desktop holder ended with status" in done.stderr, f"got {done.stderr!r}, want the holder's end"
     assert f"$ wine {holder} --hold-desktop" in done.stderr, f"got {done.stderr!r}, want the holder's log shown"
@@ -66,7 +67,7 @@ def test_a_desktop_holder_that_ends_at_once_stops_the_session_with_its_status_an
 
 def test_an_xvfb_that_cannot_start_stops_the_session_with_what_it_said(tmp_path):
     ran = tmp_path / "ran"
-    done = run_session(["--xvfb=-no-such-argument"], ["touch", str(ran)], seconds=120)
+    done = run_session(tmp_path / "logs", ["--xvfb=-no-such-argument"], ["touch", str(ran)], seconds=120)
     assert done.returncode == 1, f"got status {done.returncode}, want 1; it said:\n{done.stderr}"
     assert "got no display" in done.stderr and "Xvfb said:\n" in done.stderr, f"got {done.stderr!r}"
     after = done.stderr.split("Xvfb said:\n", 1)[1]
