@@ -39,6 +39,8 @@ public:
 int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == kHoldClipboardArgument)
         return HoldClipboard();
+    if (argc == 2 && std::string_view(argv[1]) == kHoldDesktopArgument)
+        return HoldDesktop();
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new ProgramEnvironment);
     return RUN_ALL_TESTS();

@@ -337,3 +337,19 @@ int HoldClipboard() {
     CloseHandle(held);
     return 0;
 }
+
+int HoldDesktop() {
+    // The thread is one of the desktop's users from the start, being a thread of a program with
+    // windows; asking for the desktop's window has it made now rather than by the first test.
+    if (GetDesktopWindow() == nullptr)
+        return 1;
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD count = 0;
+    if (!WriteFile(output, kDesktopHeld, sizeof kDesktopHeld - 1, &count, nullptr))
+        return 2;
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    char byte = 0;
+    while (ReadFile(input, &byte, 1, &count, nullptr) && count != 0) {
+    }
+    return 0;
+}

@@ -145,3 +145,12 @@ private:
 };
 // The holder's own part, run instead of the tests when the command line asks for it.
 int HoldClipboard();
+
+// The session's desktop held open from before the first test to after the last, as a user's
+// session has one desktop all along: this executable run with kHoldDesktopArgument joins the
+// desktop, makes sure it has its window, writes kDesktopHeld on its standard output and stays until
+// its standard input ends. The ui layer's Wine session starts it before the tests (docs/WINE.md,
+// "One desktop for a session").
+inline constexpr char kHoldDesktopArgument[] = "--hold-desktop";
+inline constexpr char kDesktopHeld[] = "desktop held\n";
+int HoldDesktop();

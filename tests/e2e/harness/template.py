@@ -8,14 +8,16 @@ from pathlib import Path
 
 from .display import Display, sweep_stale_displays
 from .interrupts import deadline, stop_on_termination
-from .wine import boot_template, end_server, remove_prefix, wine_environment
+from .wine import boot_template, end_server, remove_prefix, start_programs_unmoved, wine_environment
 
 
 def begin_run():
-    """What a run of the scenarios or of the benchmark does first: SIGTERM will stop it as Ctrl-C
-    does, so that its clean-up runs, and what an earlier run left behind is swept away. The lines
-    that say what was swept."""
+    """What a run of the scenarios, of the benchmark or of a Wine session does first: SIGTERM will
+    stop it as Ctrl-C does, so that its clean-up runs, the programs it starts start unmoved (see
+    start_programs_unmoved), and what an earlier run left behind is swept away. The lines that say
+    what was swept."""
     stop_on_termination()
+    start_programs_unmoved()
     return sweep_stale_displays()
 
 

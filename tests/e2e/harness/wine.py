@@ -1,6 +1,7 @@
 """A Wine prefix of the scenario's own, copied from one template booted per test run, with a
 persistent Wine server; and the Windows programs started in it."""
 
+import ctypes
 import os
 import shutil
 import subprocess
@@ -28,6 +29,24 @@ def wine_environment(prefix, display, debug=None):
 
 class WineError(RuntimeError):
     pass
+
+
+# The personality flag that starts a program with the addresses of its parts as the program file
+# says, not moved at random by the kernel (linux/personality.h).
+ADDR_NO_RANDOMIZE = 0x0040000
+
+
+def start_programs_unmoved():
+    """The programs this process starts from now on, theirs, and so every Wine program of the run,
+    start with the kernel's address randomisation off. Wine's loader where it is a program at a
+    fixed address (Debian 12's) has its heap put at random in the gigabyte above it, which now and
+    then covers the page every Windows process has at 0x7ffe0000, and the program then ends with
+    status 1 before it has run (docs/WINE.md, "The loader's heap over the shared data page")."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    current = libc.personality(0xFFFFFFFF)
+    if current == -1 or libc.personality(current | ADDR_NO_RANDOMIZE) == -1:
+        number = ctypes.get_errno()
+        raise WineError(f"personality(ADDR_NO_RANDOMIZE): {os.strerror(number)}, want the flag set")
 
 
 def server_root(prefix):
@@ -76,6 +95,11 @@ def boot_template(prefix, display, log):
                 except subprocess.TimeoutExpired:
                     raise WineError(f"the Wine prefix template: {arguments[0]} did not end in {seconds} s (see {log})")
                 output.write(done.stdout + done.stderr + f"(status {done.returncode})\n".encode())
+                if done.returncode != 0:
+                    raise WineError(
+                        f"the Wine prefix template {prefix}: {' '.join(arguments)} ended with status "
+                        f"{done.returncode}, want 0 (its output and Wine's errors are in {log})"
+                    )
                 if "query" in arguments:
                     said, query_status = done.stdout.decode("utf-8", "replace"), done.returncode
     except BaseException:
