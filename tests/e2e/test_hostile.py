@@ -36,14 +36,16 @@ from harness.layout import BUTTONS, read_layout
 from harness.polling import poll
 from harness.scene import ROOT
 
-# Every seed that ever failed, with what it showed. A seed that fails goes here together with its
-# fix; a failing sequence of the rule storm goes into RULE_CASES.
+# Every seed that ever failed, with what it showed, then a few more. A failing sequence of the rule
+# storm goes into RULE_CASES together with its fix.
 KNOWN_SEEDS = [
     44141767,  # "inspect.exe lost the main window" after a right-button release closed the picker
     283943288,  # a click after a menu closed went to the control that kept the mouse
     290878726,  # the same: a left click on "Chercher" did not open the picker
     2045315828,  # a press on a toolbar tip's border activated the tip; once it hid, no window was active
     723281314,  # a press on "Déplacement" just after a drag there came as a double click, and was ignored
+    20261216,
+    5,
 ]
 ROUNDS = 40
 
@@ -756,8 +758,11 @@ class StormMachine(RuleBasedStateMachine):
 # two each), so CI runs these instead: the same input on every version of the library. A sequence
 # that once failed goes here with its fix.
 RULE_CASES = {
-    # Buttons held while a key closes the picker, each released after it has gone, anywhere: then
-    # "Chercher" picked at once, at the button's own place, instead of opening the picker.
+    # Buttons held while a key closes the picker, each released after it has gone, anywhere. The
+    # hidden picker kept the mouse: a quick release still picked where it came up, a later one
+    # left the next click on "Chercher" to pick at once, at the button's own place. The storm's
+    # shortest: state.open_picker(point=(97, 72)), then state.close_by_key(held=(1,),
+    # key='Return', path=(), pick_at=(0, 0), release_at=(0, 0)).
     "held-across-closing-keys": """
         state.open_picker(point=(110, 80))
         state.close_by_key(held=(1,), key='Escape', path=(), release_at=(640, 400), pick_at=(100, 200))
