@@ -738,8 +738,9 @@ class StormMachine(RuleBasedStateMachine):
 
     def teardown(self):
         if sys.exc_info()[0] is not None:
-            if self.run is not None:
-                self.run.failed = self.steps
+            if self.run is not None and self.run.failed is None:
+                self.run.failed = time.monotonic() - self.run.started
+                print(f"hostile: rule storm {self.name}, first failed at step {self.steps}, {self.run.failed:.0f} s in")
             return  # a step failed: its report says all, and the next example starts the program anew
         if self.run is not None and self.steps < SHORTEST_SEQUENCE:
             # The library begins with the shortest sequences it can make, a step each: as many
