@@ -742,9 +742,11 @@ class StormMachine(RuleBasedStateMachine):
                 self.run.failed = time.monotonic() - self.run.started
                 print(f"hostile: rule storm {self.name}, first failed at step {self.steps}, {self.run.failed:.0f} s in")
             return  # a step failed: its report says all, and the next example starts the program anew
-        if self.run is not None and self.steps < SHORTEST_SEQUENCE:
+        if self.run is not None and self.run.failed is None and self.steps < SHORTEST_SEQUENCE:
             # The library begins with the shortest sequences it can make, a step each: as many
             # program starts for nothing. It stops making them once five in a row are refused.
+            # Once a sequence has failed none is refused: a failure that comes only now and then
+            # would make the library take a refusal for a changed test.
             reject()
         self.scene.context = f"rule storm {self.name}, after {self.steps} steps"
         if self.storm.picker_open:
