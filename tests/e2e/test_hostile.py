@@ -14,7 +14,7 @@ it should not, and keep the keyboard; at the end it must still answer and pick r
   makes a clean pick at a point of its own and checks the colour, the coordinates and that the
   keyboard is back in the main window. A failing sequence is shrunk to the shortest that still
   fails and printed as the steps that replay it (--hostile-replay=FILE). CI replays the fixed
-  sequences of RULE_CASES; `scripts/stress` runs random ones (--hostile-minutes=M
+  sequences of RULE_CASES; `scripts/stress` runs random ones (--hostile-examples=N
   --hostile-seed=S makes the same sequences again).
 - The seeded storm (test_storm) replays, round by round, the seeds that once failed: a seed gives
   the same input every time (the timing may differ); --hostile-seeds=N,M runs others."""
@@ -29,6 +29,7 @@ import pytest
 import hypothesis
 from hypothesis import HealthCheck, Phase, reject, settings
 from hypothesis import strategies as st
+from hypothesis.errors import HypothesisException
 from hypothesis.stateful import RuleBasedStateMachine, precondition, rule, run_state_machine_as_test
 
 from harness import oracles
@@ -736,11 +737,18 @@ class StormMachine(RuleBasedStateMachine):
         self.closings += 1
         self.storm.after_closing(expected, f"a drag with button(s) {list(buttons)} released on {path[-1]}", pick_at)
 
+    def note_failure(self):
+        if self.run is not None and self.run.failed is None:
+            self.run.failed = time.monotonic() - self.run.started
+            print(f"hostile: rule storm {self.name}, first failed at step {self.steps}, {self.run.failed:.0f} s in")
+
     def teardown(self):
-        if sys.exc_info()[0] is not None:
-            if self.run is not None and self.run.failed is None:
-                self.run.failed = time.monotonic() - self.run.started
-                print(f"hostile: rule storm {self.name}, first failed at step {self.steps}, {self.run.failed:.0f} s in")
+        ending = sys.exc_info()[0]
+        if ending is not None:
+            # The library ends a sequence with an exception of its own too (the data used up).
+            failed = issubclass(ending, Exception) and not issubclass(ending, HypothesisException)
+            if failed:
+                self.note_failure()
             return  # a step failed: its report says all, and the next example starts the program anew
         if self.run is not None and self.run.failed is None and self.steps < SHORTEST_SEQUENCE:
             # The library begins with the shortest sequences it can make, a step each: as many
@@ -749,10 +757,14 @@ class StormMachine(RuleBasedStateMachine):
             # would make the library take a refusal for a changed test.
             reject()
         self.scene.context = f"rule storm {self.name}, after {self.steps} steps"
-        if self.storm.picker_open:
-            self.scene.close_picker(self.check, "the picker after Escape, after the storm")
-            self.storm.picker_open = False
-        self.storm.after_the_storm()
+        try:
+            if self.storm.picker_open:
+                self.scene.close_picker(self.check, "the picker after Escape, after the storm")
+                self.storm.picker_open = False
+            self.storm.after_the_storm()
+        except Exception:
+            self.note_failure()
+            raise
         print(f"hostile: rule storm {self.name}, {self.steps} steps, {self.closings} closings of the picker")
 
 
@@ -810,11 +822,11 @@ SHRINK_SECONDS = 300  # the library stops shrinking after five minutes
 
 
 class RuleRun:
-    """A run of the rule storm: the steps of one sequence replayed (`name`, `steps`), or random
-    sequences from `seed` for `minutes`, then the shortest failing one found, if any."""
+    """A run of the rule storm: the steps of one sequence replayed (`name`, `steps`), or `examples`
+    random sequences from `seed`, then the shortest failing one found, if any."""
 
-    def __init__(self, name, steps=None, minutes=0, seed_value=None):
-        self.name, self.steps, self.minutes, self.seed = name, steps, minutes, seed_value
+    def __init__(self, name, steps=None, examples=0, seed_value=None):
+        self.name, self.steps, self.examples, self.seed = name, steps, examples, seed_value
         self.started = self.failed = None
 
     @staticmethod
@@ -823,17 +835,17 @@ class RuleRun:
         if config.getoption("hostile_replay"):
             path = Path(config.getoption("hostile_replay"))
             return [RuleRun(f"replay-{path.name}", read_steps(path))]
-        minutes = config.getoption("hostile_minutes")
-        if minutes:
+        examples = config.getoption("hostile_examples")
+        if examples:
             given = config.getoption("hostile_seed")
             chosen = given if given is not None else random.SystemRandom().randrange(2**32)
-            return [RuleRun(f"seed{chosen}-minutes{minutes:g}", minutes=minutes, seed_value=chosen)]
+            return [RuleRun(f"seed{chosen}-examples{examples}", examples=examples, seed_value=chosen)]
         return [RuleRun(name, parse_steps(text)) for name, text in RULE_CASES.items()]
 
     def deadline(self):
         if self.steps is not None:
             return 60 + SECONDS_A_STEP * len(self.steps)
-        return 60 + self.minutes * 60 + 2 * RANDOM_STEPS * SECONDS_A_STEP + SHRINK_SECONDS
+        return 60 + (self.examples + 1) * (10 + RANDOM_STEPS * SECONDS_A_STEP) + SHRINK_SECONDS
 
     def run(self, scene):
         if self.steps is not None:
@@ -842,20 +854,14 @@ class RuleRun:
         self.started = time.monotonic()
         print(
             f"hostile: rule storm, seed {self.seed}: pytest test_hostile.py -k test_rule_storm "
-            f"--hostile-minutes={self.minutes:g} --hostile-seed={self.seed} repeats its input"
+            f"--hostile-examples={self.examples} --hostile-seed={self.seed} repeats its input"
         )
-        run = self
-
-        def machine():
-            # Once the time is up, no new sequence begins; the shrinking of one that failed goes on.
-            if run.failed is None and time.monotonic() - run.started > run.minutes * 60:
-                reject()
-            return StormMachine(scene, run.name, run)
-
+        # The number of sequences bounds the run: the library takes a sequence's input from its
+        # seed alone, and a run cut short by the clock would not be the same run again.
         run_state_machine_as_test(
-            hypothesis.seed(self.seed)(machine),
+            hypothesis.seed(self.seed)(lambda: StormMachine(scene, self.name, self)),
             settings=settings(
-                max_examples=1000,
+                max_examples=self.examples,
                 stateful_step_count=RANDOM_STEPS,
                 database=None,
                 deadline=None,
