@@ -56,6 +56,9 @@ def pytest_configure(config):
 def pytest_addoption(parser):
     parser.addoption("--hostile-seeds", default="", help="comma-separated seeds for the hostile scenario")
     parser.addoption("--hostile-rounds", type=int, default=0, help="rounds of each hostile seed (its own if 0)")
+    parser.addoption("--hostile-examples", type=int, default=0, help="random sequences of the rule storm to run")
+    parser.addoption("--hostile-seed", type=int, default=None, help="the seed of those random sequences")
+    parser.addoption("--hostile-replay", default="", help="a file of rule storm steps, as printed, to replay")
 
 
 def pytest_report_header(config):
