@@ -182,6 +182,19 @@ def test_pick(scene, x, y, button):
 FRAMES_AFTER_CLOSING = 40
 
 
+def first_drawn_frame(scene, place, seconds=10):
+    """The first screenshot of `place` that is not all black: what the picker uncovers shows black
+    under Wine 10 until the program has read the exposure and Wine has put the window's picture
+    back (docs/WINE.md, "Black where the picker was"). None if it is still all black after `seconds`."""
+
+    def drawn():
+        pixels = scene.driver.screen(place).region(*place)
+        return [pixels] if pixels.any() else []
+
+    found = poll(drawn, seconds, interval=0.005)
+    return found[0] if found else None
+
+
 @pytest.mark.parametrize("key", ["Return", "Escape"])
 def test_enter_and_escape_change_nothing(scene, key):
     left, top = scene.main_place()
@@ -196,12 +209,16 @@ def test_enter_and_escape_change_nothing(scene, key):
         scene.close_picker(check, f"the picker after {key}", key)
         # As the main window comes back, "Chercher" is drawn as it was, never lit as if the pointer
         # were still on it. Until the window is drawn again the screen still shows the picker's
-        # image there, the snapshot.
+        # image there, the snapshot, or black under Wine 10: the frames begin with the first that
+        # is not black, and black may not come back after it.
         find = scene.layout.button("find")
         place = (left + find.x, top + find.y, find.width, find.height)
         shown_before = before_screen.region(*place)
         under_picker = scene.snapshot[place[1] : place[1] + find.height, place[0] : place[0] + find.width]
-        frames = [scene.driver.screen(place).region(*place) for _ in range(FRAMES_AFTER_CLOSING)]
+        first = first_drawn_frame(scene, place)
+        check(f'"Chercher" after {key}, drawn again within 10 s rather than left black', first is not None, True)
+        frames = [first] if first is not None else []
+        frames += [scene.driver.screen(place).region(*place) for _ in range(FRAMES_AFTER_CLOSING - 1)]
         odd = [
             i
             for i, f in enumerate(frames)
