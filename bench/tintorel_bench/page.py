@@ -11,6 +11,7 @@ from harness.xdriver import PASTE_PATIENCE_S, PASTE_PAUSE_S
 from . import picture
 from .goals import CONFIDENCE, GOALS, INFORMATION, MET, MISSED, RESAMPLES, UNDECIDED
 from .settings import (
+    CLICK_TIMERS_S,
     CLIPBOARD_COPIES,
     CONFINE_PAUSE_S,
     FLOOD_KEYS,
@@ -51,7 +52,8 @@ METHOD = (
     "counts only the pairs in which Wine confined the pointer alike in both. Start-up: from the launch to the main "
     "window mapped on X. Memory: every private dirty page and all anonymous memory (/proc/PID/smaps), as Windows' "
     "private bytes count them, less the snapshot's bytes. CPU: the process's CPU time over {sweep} moves "
-    "{interval:.0f} ms apart. Burst: {moves} moves and {keys} arrow keys as fast as X takes them, then a click "
+    "{interval:.0f} ms apart, in the picker begun {click} s after it is shown, once its toolbar's timers from the "
+    "opening click have run out (docs/WINE.md). Burst: {moves} moves and {keys} arrow keys as fast as X takes them, then a click "
     "{pause} ms after the pointer comes to rest, the picker opened {confine} s after the last pick; the answer runs "
     "from the click to the window gone. Clipboard: after the burst, {copies} copies in each pair, each a pick elsewhere "
     "then the next copy button released, so that no two copies in a row read alike; a copy runs from the button's "
@@ -292,6 +294,7 @@ def write_page(wines, page_path):
         keys=f"{FLOOD_KEYS:,}",
         pause=FLOOD_PAUSE_MS,
         confine=CONFINE_PAUSE_S,
+        click=CLICK_TIMERS_S,
         copies=CLIPBOARD_COPIES,
         patience=PASTE_PATIENCE_S * 1000,
         paste_pause=PASTE_PAUSE_S * 1000,

@@ -39,6 +39,11 @@ DISPLAY_TRIES = 3
 SWEEP_MOVES = 1000  # per CPU measurement
 MOVE_INTERVAL_S = 0.002  # between two moves of a sweep, as a hand moving slowly
 PICK_SWEEP_MOVES = 60  # before each pick
+# The toolbar answers the click that opens the picker once more, on its own timers: its hot button's
+# leave check (the hover time, 400 ms) and its tip's show delay (the double-click time, 500 ms), both
+# begun by the move onto the button. A sweep begins this long after the picker is shown, so that
+# neither falls among its moves: they are the opening's, not the moves'.
+CLICK_TIMERS_S = 0.6
 FLOOD_MOVES = 20000
 FLOOD_KEYS = 2000
 FLOOD_PAUSE_MS = 100  # between the pointer coming to rest on the click point and the click

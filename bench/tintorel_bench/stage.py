@@ -17,6 +17,7 @@ from harness.xdriver import BUTTON_HOLD, PASTE_PATIENCE_S
 from .fast_input import AREA, FastInput, FastInputError
 from .linux_process import cpu_ns, settle
 from .settings import (
+    CLICK_TIMERS_S,
     CLIPBOARD_COPIES,
     CONFINE_WAIT_S,
     COPY_WAIT_S,
@@ -52,6 +53,7 @@ class Stage:
         self.driver = self.scene.driver
         self.cx, self.cy = width // 2, height // 2
         self.flood_point = (self.cx - 300, self.cy - 100)
+        self.picker_shown_at = None  # time.monotonic() when open_picker last saw the picker
         self.jumps = []
         for i in range(LATENCY_JUMPS):
             dx, dy = JUMP_OFFSETS[i % len(JUMP_OFFSETS)]
@@ -130,7 +132,11 @@ class Stage:
     def settled_before_sweep(self, pid, cx, cy):
         """The pointer put where the sweep starts and the program `pid` left until it is quiet, so
         that no first full-screen paint, no snapshot's conversion and no answer to the jump falls
-        inside the moves that are counted: the same for every program a sweep meets."""
+        inside the moves that are counted: the same for every program a sweep meets. In the picker,
+        the sweep also waits for the toolbar's timers the opening click began (CLICK_TIMERS_S)."""
+        if self.picker_shown_at is not None:
+            time.sleep(max(0.0, self.picker_shown_at + CLICK_TIMERS_S - time.monotonic()))
+            self.picker_shown_at = None
         self.driver.move(*self.sweep_point(0, cx, cy))
         settle(pid)
 
@@ -167,6 +173,7 @@ class Stage:
         and waits for the picker."""
         self.scene.wait_main_window_known(self.scene.tintorel)
         self.scene.open_picker()
+        self.picker_shown_at = time.monotonic()
 
     def pick_point(self, k):
         """Where the k-th pick of a series goes: each elsewhere, none on the sweep's loop."""
