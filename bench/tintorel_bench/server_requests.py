@@ -34,7 +34,8 @@ def requests_by_thread(trace, start, end):
         log.seek(start)
         text = log.read(end - start).decode("latin-1")
     threads = {}
-    for found in re.finditer(r"^([0-9a-f]{4,8}): (\w+)\(", text, re.MULTILINE):
+    # A reply names its request with empty brackets and its status: "name() = ...".
+    for found in re.finditer(r"^([0-9a-f]{4,8}): (\w+)\((?!\) = )", text, re.MULTILINE):
         threads.setdefault(found.group(1), collections.Counter())[found.group(2)] += 1
     return threads
 
