@@ -10,7 +10,6 @@ from harness.polling import poll, stays
 
 PICKED = (100, 200)
 COLOUR = oracles.pattern_colour(*PICKED)
-APP_PATHS = r"HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\iexplore.exe"
 HELP_FIRST_LINE = "Vous pouvez aussi utiliser les touches du clavier."
 # How long the scenario watches that no browser starts while the help box is open.
 WATCH_SECONDS = 3
@@ -23,15 +22,8 @@ def scene(make_scene):
     # The known desktop first: Wine's own services start with the session's first program and
     # keep its output, and a first program whose output is read (winepath) would wait for their end.
     scene.start_pattern()
-    # The help page opens in "iexplore.exe". The stand-in takes its place through App Paths, so no
-    # browser runs and what it was given is kept. Wine's own iexplore.exe sits in system32, where the
-    # search finds it before App Paths: it goes, from this scene's prefix only (the prefix links to
-    # the template's files, and unlinking one here leaves the template's as it was).
-    (session.prefix / "drive_c" / "windows" / "system32" / "iexplore.exe").unlink(missing_ok=True)
-    recorder = session.windows_path(scene.paths.exe("recorder"))
-    if not recorder or not session.registry_add(APP_PATHS, None, recorder):
-        scene.fail(f"the browser's stand-in {recorder!r}: not registered under {APP_PATHS}")
-    scene.record = scene.work / "browser.txt"
+    # The help page opens in the browser; a stand-in takes its place and records what it is given.
+    scene.register_browser_stand_in()
     # The help page is looked for in the working directory the program was started in; one with a
     # space and characters outside any ANSI code page shows that the path reaches the browser whole.
     scene.start_dir = scene.work / "Pipette é ✓"

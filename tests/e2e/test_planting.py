@@ -25,7 +25,6 @@ import pytest
 from harness import oracles
 from harness.polling import poll, stays
 
-APP_PATHS = r"HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\iexplore.exe"
 WEB_SITE = "https://www.tintorel.fr/"
 PICKED = (300, 200)
 # Programs the shell may start for a page or a web address, by a bare name: the browser the help
@@ -122,15 +121,10 @@ def scene(make_scene):
     session = scene.session
     scene.start_pattern()
     scene.snapshot = oracles.pattern_image(scene.width, scene.height)
-    # The browser the help opens is the recording stand-in, registered in App Paths as an installed
-    # browser is. Wine's own iexplore.exe sits in system32, where the shell's search for a bare name
-    # looks before App Paths: it goes, from this scene's prefix only (as in test_commands.py), so
-    # that a program that asks for the browser by its bare name meets the planted one first.
-    (session.prefix / "drive_c" / "windows" / "system32" / "iexplore.exe").unlink(missing_ok=True)
-    recorder = session.windows_path(scene.paths.exe("recorder"))
-    if not recorder or not session.registry_add(APP_PATHS, None, recorder):
-        scene.fail(f"the browser's stand-in {recorder!r}: not registered under {APP_PATHS}")
-    scene.record = scene.work / "browser.txt"
+    # The browser the help opens is the recording stand-in, registered as an installed browser is;
+    # with Wine's own iexplore.exe gone, a program that asks for the browser by its bare name meets
+    # the planted one first.
+    scene.register_browser_stand_in()
     # Web addresses go from Wine's handler to xdg-open, which a stand-in on the PATH records.
     scene.xdg_record = scene.work / "xdg-open.txt"
     xdg_open = scene.work / "bin" / "xdg-open"

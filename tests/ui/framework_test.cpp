@@ -277,15 +277,6 @@ TEST(Framework, ThePointersShapeIsThatOfTheControlUnderThePointer) {
     label->Cursor = saved;
 }
 
-extern "C" decltype(&GetCursorPos) __imp_GetCursorPos;
-decltype(&GetCursorPos) systemGetCursorPos = nullptr;
-int pointerQueries = 0;
-
-BOOL WINAPI CountedGetCursorPos(POINT* point) {
-    ++pointerQueries;
-    return systemGetCursorPos(point);
-}
-
 // The main panel and its labels all show the arrow (the panel and most labels by default, "Rouge =
 // Vert = Bleu =" by name): the shape is set without asking where the pointer is.
 TEST(Framework, AWindowThatShowsOneShapeEverywhereSetsItWithoutAskingWhereThePointerIs) {
@@ -300,15 +291,15 @@ TEST(Framework, AWindowThatShowsOneShapeEverywhereSetsItWithoutAskingWhereThePoi
         ClientToScreen(panel, &screen);
         PutPointerAt(screen.x, screen.y);
         SetCursor(cross);  // the other shape, so that a change shows
-        systemGetCursorPos = __imp_GetCursorPos;
-        pointerQueries = 0;
+        int queries = -1;
         {
-            const ImportPatch counting(__imp_GetCursorPos, &CountedGetCursorPos);
+            const PointerQueryCounter counting;
             SendMessageW(panel, WM_SETCURSOR, reinterpret_cast<WPARAM>(panel), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            queries = counting.Count();
         }
         EXPECT_EQ(GetCursor(), arrow) << "at (" << inPanel.x << ", " << inPanel.y << ") in the panel";
-        EXPECT_EQ(pointerQueries, 0) << "the program's calls to GetCursorPos, at (" << inPanel.x << ", " << inPanel.y
-                                     << ") in the panel";
+        EXPECT_EQ(queries, 0) << "the program's calls to GetCursorPos, at (" << inPanel.x << ", " << inPanel.y
+                              << ") in the panel";
     }
 }
 

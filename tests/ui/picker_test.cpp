@@ -22,16 +22,6 @@ HBITMAP WINAPI NoDibSection(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD)
     return nullptr;
 }
 
-// The slot of the program's calls to GetCursorPos, and the calls counted while a test watches it.
-extern "C" decltype(&GetCursorPos) __imp_GetCursorPos;
-decltype(&GetCursorPos) systemGetCursorPos = nullptr;
-int pointerQueries = 0;
-
-BOOL WINAPI CountedGetCursorPos(POINT* point) {
-    ++pointerQueries;
-    return systemGetCursorPos(point);
-}
-
 // A press or release of the mouse as the hand makes it, where the pointer is.
 void SendButton(DWORD flags) {
     INPUT input{};
@@ -250,18 +240,16 @@ TEST(Picker, AButtonHeldAsThePickerClosesPicksNothingAndTheNextPickIsExact) {
 TEST(Picker, MovesOverThePickerSetItsShapeWithoutAskingWhereThePointerIs) {
     const HCURSOR arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     const POINT moves[] = {{100, 100}, {640, 400}, {641, 402}, {1279, 0}, {30, 790}};
-    std::unique_ptr<ImportPatch<decltype(&GetCursorPos)>> counting;
+    std::unique_ptr<PointerQueryCounter> counting;
     int queries = -1;
     HCURSOR shown = arrow;
     PostProbe([&] {
-        systemGetCursorPos = __imp_GetCursorPos;
-        pointerQueries = 0;
-        counting = std::make_unique<ImportPatch<decltype(&GetCursorPos)>>(__imp_GetCursorPos, &CountedGetCursorPos);
+        counting = std::make_unique<PointerQueryCounter>();
         SetCursor(arrow);  // the other shape, so that a change shows
         for (const POINT& move : moves)
             SetCursorPos(move.x, move.y);
         ProbeWhenIdle(50, [&] {
-            queries = pointerQueries;
+            queries = counting->Count();
             shown = GetCursor();
             counting.reset();
             PostMessageW(Form2->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);

@@ -11,6 +11,7 @@
 // The slots through which this executable calls MessageBoxW and GetProcAddress.
 extern "C" decltype(&MessageBoxW) __imp_MessageBoxW;
 extern "C" decltype(&GetProcAddress) __imp_GetProcAddress;
+extern "C" decltype(&GetCursorPos) __imp_GetCursorPos;
 
 namespace {
 
@@ -205,6 +206,28 @@ DisplayScaleAnswer::DisplayScaleAnswer(int monitorDpi, int windowDpi)
 DisplayScaleAnswer::~DisplayScaleAnswer() {
     answeredMonitorDpi = previousMonitorDpi_;
     answeredWindowDpi = previousWindowDpi_;
+}
+
+namespace {
+decltype(&GetCursorPos) systemGetCursorPos = nullptr;
+int pointerQueries = 0;
+
+BOOL WINAPI CountedGetCursorPos(POINT* point) {
+    ++pointerQueries;
+    return systemGetCursorPos(point);
+}
+}  // namespace
+
+PointerQueryCounter::PointerQueryCounter() {
+    systemGetCursorPos = __imp_GetCursorPos;
+    pointerQueries = 0;
+    patch_.emplace(__imp_GetCursorPos, &CountedGetCursorPos);
+}
+
+PointerQueryCounter::~PointerQueryCounter() = default;
+
+int PointerQueryCounter::Count() const {
+    return pointerQueries;
 }
 
 ExceptionRecorder::ExceptionRecorder() : previous_(activeRecorder) {

@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "application.h"
 #include "controls.h"
+#include "import_patch.h"
 #include "notations.h"
 #include "pattern_rule.h"
 
@@ -48,6 +50,19 @@ public:
 
 private:
     int previousMonitorDpi_, previousWindowDpi_;
+};
+
+// Counts the program's calls to GetCursorPos while it lives (one at a time).
+class PointerQueryCounter {
+public:
+    PointerQueryCounter();
+    ~PointerQueryCounter();
+    PointerQueryCounter(const PointerQueryCounter&) = delete;
+    PointerQueryCounter& operator=(const PointerQueryCounter&) = delete;
+    int Count() const;
+
+private:
+    std::optional<ImportPatch<decltype(&GetCursorPos)>> patch_;
 };
 
 // Records the error boxes asked for while it lives, instead of showing them.

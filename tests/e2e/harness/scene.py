@@ -57,6 +57,8 @@ class Paths:
 # Wine's errors, and only those, go to each program's log, so that a program that ends on its own
 # or fails a call says why; the rest keeps Wine quiet.
 WINE_DEBUG = "-all,err+all"
+# Where the shell looks up an installed browser by its program name.
+APP_PATHS = r"HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\iexplore.exe"
 
 
 class Scene:
@@ -191,6 +193,19 @@ class Scene:
         start = time.monotonic()
         program = self.wine(name, arguments, cwd, environment)
         return program, self.wait_mapped(program, title, seconds, start)
+
+    def register_browser_stand_in(self):
+        """The recording stand-in takes the browser's place as an installed browser does, through App
+        Paths, so no browser runs and what the program gave it is kept in `self.record`. Wine's own
+        iexplore.exe sits in system32, where the shell's search for a bare name looks before App
+        Paths: it goes, from this scene's prefix only (the prefix links to the template's files, and
+        unlinking one here leaves the template's as it was)."""
+        session = self.session
+        (session.prefix / "drive_c" / "windows" / "system32" / "iexplore.exe").unlink(missing_ok=True)
+        recorder = session.windows_path(self.paths.exe("recorder"))
+        if not recorder or not session.registry_add(APP_PATHS, None, recorder):
+            self.fail(f"the browser's stand-in {recorder!r}: not registered under {APP_PATHS}")
+        self.record = self.work / "browser.txt"
 
     def start_pattern(self, solid=None, size=None):
         """Shows the known desktop (the test pattern, or a flat colour "RRGGBB") over the primary
