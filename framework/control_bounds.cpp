@@ -69,11 +69,10 @@ void TControl::RepaintArea(const RECT& area) {
     if (window == nullptr || IsRectEmpty(&area))
         return;
     // A graphic control on a window that paints straight to the screen is drawn at once, through
-    // the window's device context, as its WM_PAINT would draw that area. The system sends WM_PAINT
-    // only once no input is queued, so a lens following the pointer would be drawn after the
-    // moves, not on each; and having each move painted through WM_PAINT at once (UpdateWindow)
-    // costs more than the drawing itself: 1.68 x the lens floor's CPU per move, against 1.06 x
-    // drawn at once (bench/run --quick at 1280 x 800 under Wine 8).
+    // the window's device context, as its WM_PAINT would draw that area. GetMessage hands out
+    // WM_PAINT only when no other message is queued, so a lens following the pointer would be
+    // drawn after the moves, not on each; forcing a WM_PAINT at every move (UpdateWindow) would
+    // add a paint cycle to each. bench/causes.md has what the two ways cost.
     if (!IsWindowed() && parent_->PaintsAreaNow()) {
         parent_->PaintAreaNow(area);
         return;

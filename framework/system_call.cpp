@@ -25,10 +25,11 @@ HMODULE LoadSystemLibrary(const wchar_t* name) {
     const std::wstring folder = SystemFolder();
     if (folder.empty())
         return nullptr;
-    // By its full path; the altered search then starts in the library's own folder for what it
-    // loads in turn, where the plain one would start in the program's.
-    const std::wstring path = folder + L"\\" + name;
-    return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    // By its full path in the system folder; given a full path, the altered search looks for what
+    // the library loads in turn in the system folder first, where the plain one would start in the
+    // program's.
+    const std::wstring fullSystemPath = folder + L"\\" + name;
+    return LoadLibraryExW(fullSystemPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 void LoadLibrariesFromTheSystemFolderOnly() {
