@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include <utility>
+
 #include "application.h"
 #include "display_dpi.h"
 #include "exception_barrier.h"
@@ -190,12 +192,13 @@ void TForm::Hide() {
     if (capture != nullptr && (capture == Handle() || IsChild(Handle(), capture)))
         ReleaseCapture();
     // A modal form hiding itself gives the main form back its input first, so the activation goes
-    // to it rather than to another program's window.
-    if (modalOwner_ != nullptr)
-        EnableWindow(modalOwner_, TRUE);
+    // to it rather than to another program's window; it does so once, its modal time being over.
+    const HWND owner = std::exchange(modalOwner_, nullptr);
+    if (owner != nullptr)
+        EnableWindow(owner, TRUE);
     ShowWindow(Handle(), SW_HIDE);
-    if (modalOwner_ != nullptr)
-        SetActiveWindow(modalOwner_);
+    if (owner != nullptr)
+        SetActiveWindow(owner);
 }
 
 int TForm::ShowModal() {
@@ -211,10 +214,11 @@ int TForm::ShowModal() {
     SetFocus(Handle());
     while (modalResult_ == mrNone && Application->HandleMessage()) {
     }
-    // Also where the form was hidden otherwise than by Hide (the system hides the windows of an owner
-    // that is minimised): the main form gets its input back all the same.
-    Hide();
-    modalOwner_ = nullptr;
+    // Hidden by its own Hide, the form has given the main form its input back. Still shown, or
+    // hidden otherwise (the system hides the windows of an owner that is minimised), it is hidden
+    // now and gives it back all the same.
+    if (Showing() || modalOwner_ != nullptr)
+        Hide();
     if (Application->Terminated())
         PostQuitMessage(0);  // the nested loop took the quit message
     if (modalResult_ == mrNone)
