@@ -193,7 +193,7 @@ void TForm::Hide() {
         ReleaseCapture();
     // A modal form hiding itself gives the main form back its input first, so the activation goes
     // to it rather than to another program's window; it does so once, its modal time being over.
-    const HWND owner = std::exchange(modalOwner_, nullptr);
+    HWND owner = std::exchange(modalOwner_, nullptr);
     if (owner != nullptr)
         EnableWindow(owner, TRUE);
     ShowWindow(Handle(), SW_HIDE);
